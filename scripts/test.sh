@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test suite: native (CTest, also under ASan/UBSan),
+# the page's unit tests (Vitest), browser tests (Chromium) and desktop tests (Xvfb).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FOLVANE_BUILD_DIR:-$root/build}
+jobs=$(nproc)
+
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+
+echo "== native and desktop tests"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+
+if [ "${FOLVANE_SKIP_SANITIZE:-0}" != 1 ]; then
+  echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  asan="$build-asan"
+  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFOLVANE_SANITIZE=ON -DFOLVANE_BUILD_APP=OFF >/dev/null
+  cmake --build "$asan" --parallel "$jobs"
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" -L unit
+fi
+
+echo "== page unit tests"
+cd "$root/web"
+npm test
+
+if npm run | grep -q 'test:browser'; then
+  echo "== page browser tests"
+  npm run test:browser
+fi
