@@ -1,0 +1,7 @@
+#include "context_permissions.h"
+
+namespace folvane {
+
+ContextPermissions build_context_permissions() { return {}; }
+
+}  // namespace folvane

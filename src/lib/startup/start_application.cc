@@ -1,0 +1,39 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "application.h"
+#include "builtin_assets.h"
+#include "dialog_plugin.h"
+#include "dispatch_command.h"
+#include "fs_plugin.h"
+#include "opener_plugin.h"
+#include "panic.h"
+#include "process_entry.h"
+#include "startup_thread.h"
+
+namespace folvane {
+
+void start_application() {
+  ApplicationBuilder builder;
+  builder.plugin(std::make_unique<DialogPlugin>());
+  builder.plugin(std::make_unique<FsPlugin>());
+  builder.plugin(std::make_unique<OpenerPlugin>(/*open_links=*/true));
+  builder.setup(startup_hook);
+  builder.invoke_handler(dispatch_command);
+
+  AssetTable assets = builtin_asset_table();
+  std::optional<AppContext> context = build_context_on_startup_thread(std::move(assets));
+  if (!context) {
+    std::fputs("folvane: the generated context panicked during its creation\n", stderr);
+    std::fflush(stderr);
+    _exit(101);
+  }
+
+  auto app = std::move(builder).build(std::move(*context));
+  if (!app) throw Panic("error while running the application: " + app.error());
+  app->run([](const RunEvent&) {});
+}
+
+}  // namespace folvane

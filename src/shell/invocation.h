@@ -1,0 +1,55 @@
+// One call from the page, as the shell hands it to a plug-in or to the command handler.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace folvane {
+
+// The reply side of one call. Copies share the call; the first reply wins and later ones are
+// ignored. May be used from any thread: the answer is handed to the main thread. A call whose
+// every copy is dropped unanswered is answered with a failure, so the page never waits forever.
+class ReplyChannel {
+ public:
+  struct Answer {
+    int status = 200;  // 2xx: success; anything else: the body is the rejection value
+    std::string content_type = "application/json";
+    std::vector<std::uint8_t> body;
+  };
+  using Sink = std::function<void(Answer)>;  // runs once, on the main thread
+
+  explicit ReplyChannel(Sink sink);
+
+  void resolve_json(std::string json);
+  void resolve_bytes(std::vector<std::uint8_t> bytes);
+  // `json_value`: the rejection value as JSON (a string for every own command's failure).
+  void reject_json(std::string json_value, int status = 400);
+  bool replied() const;
+
+ private:
+  struct State;
+  void send(Answer answer);
+  std::shared_ptr<State> state_;
+};
+
+struct Invocation {
+  std::string command;  // an own command's name, or "plugin:<name>|<command>"
+  bool raw_body = false;  // the body is bytes, not a JSON argument object
+  std::string arguments;  // JSON text of the argument object, when !raw_body
+  std::vector<std::uint8_t> bytes;  // when raw_body
+  std::string window_label;  // from the web view that made the call, never from the page
+  std::string origin;        // likewise
+  ReplyChannel reply;
+};
+
+// The command handler: takes the call, starts its work and returns at once; false when it does
+// not know the command (the shell then answers with its not-found failure).
+using CommandHandler = std::function<bool(Invocation)>;
+
+// Encodes `text` as a JSON string.
+std::string json_string(std::string_view text);
+
+}  // namespace folvane

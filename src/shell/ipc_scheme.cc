@@ -1,0 +1,109 @@
+#include "ipc_scheme.h"
+
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include "gobject_ptr.h"
+#include "own_origin.h"
+
+namespace folvane {
+namespace {
+
+struct IpcScheme {
+  IpcDispatcher dispatcher;
+  WindowLabelLookup labels;
+};
+
+std::string origin_of(const char* uri) {
+  if (!uri) return {};
+  const std::string_view u(uri);
+  const auto scheme_end = u.find("://");
+  if (scheme_end == std::string_view::npos) return std::string(u);
+  const auto path = u.find('/', scheme_end + 3);
+  return std::string(u.substr(0, path));
+}
+
+std::string percent_decode(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && g_ascii_isxdigit(s[i + 1]) && g_ascii_isxdigit(s[i + 2])) {
+      out += static_cast<char>(g_ascii_xdigit_value(s[i + 1]) * 16 + g_ascii_xdigit_value(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
+  std::vector<std::uint8_t> body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  std::uint8_t chunk[64 * 1024];
+  for (;;) {
+    const gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (n <= 0) break;
+    body.insert(body.end(), chunk, chunk + n);
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer) {
+  auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
+  g_bytes_unref(bytes);
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kOwnOrigin).c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto& scheme = *static_cast<IpcScheme*>(data);
+  g_object_ref(request);
+  ReplyChannel reply([request](ReplyChannel::Answer answer) {
+    finish(request, std::move(answer));
+    g_object_unref(request);
+  });
+
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  std::string key = percent_decode(path ? path : "");
+  if (!key.empty() && key[0] == '/') key.erase(0, 1);
+
+  const char* content_type = nullptr;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
+    content_type = soup_message_headers_get_content_type(headers, nullptr);
+  const bool raw = content_type && std::string_view(content_type) == "application/octet-stream";
+  std::vector<std::uint8_t> body = read_body(request);
+
+  Invocation call{std::move(key), raw, {}, {}, view ? scheme.labels(view) : std::string(),
+                  origin_of(view ? webkit_web_view_get_uri(view) : nullptr), std::move(reply)};
+  if (raw)
+    call.bytes = std::move(body);
+  else
+    call.arguments.assign(body.begin(), body.end());
+  scheme.dispatcher(std::move(call));
+}
+
+}  // namespace
+
+void register_ipc_scheme(WebKitWebContext* context, IpcDispatcher dispatcher, WindowLabelLookup labels) {
+  const std::string name(kIpcScheme);
+  auto* scheme = new IpcScheme{std::move(dispatcher), std::move(labels)};
+  webkit_web_context_register_uri_scheme(
+      context, name.c_str(), on_ipc_request, scheme, [](gpointer p) { delete static_cast<IpcScheme*>(p); });
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+}
+
+}  // namespace folvane

@@ -1,0 +1,86 @@
+#include <glib.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "invocation.h"
+
+namespace folvane {
+
+struct ReplyChannel::State {
+  explicit State(Sink s) : sink(std::move(s)) {}
+  ~State() {
+    if (!replied.exchange(true))
+      deliver(sink, Answer{500, "application/json", bytes_of(json_string("the call was dropped without a reply"))});
+  }
+
+  static std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+  static void deliver(Sink& sink, Answer answer) {
+    struct Delivery {
+      Sink sink;
+      Answer answer;
+    };
+    auto* d = new Delivery{std::move(sink), std::move(answer)};
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer data) -> gboolean {
+          auto* d = static_cast<Delivery*>(data);
+          d->sink(std::move(d->answer));
+          delete d;
+          return G_SOURCE_REMOVE;
+        },
+        d);
+  }
+
+  Sink sink;
+  std::atomic<bool> replied{false};
+};
+
+ReplyChannel::ReplyChannel(Sink sink) : state_(std::make_shared<State>(std::move(sink))) {}
+
+void ReplyChannel::send(Answer answer) {
+  if (state_->replied.exchange(true)) return;
+  State::deliver(state_->sink, std::move(answer));
+}
+
+void ReplyChannel::resolve_json(std::string json) {
+  send({200, "application/json", State::bytes_of(json)});
+}
+
+void ReplyChannel::resolve_bytes(std::vector<std::uint8_t> bytes) {
+  send({200, "application/octet-stream", std::move(bytes)});
+}
+
+void ReplyChannel::reject_json(std::string json_value, int status) {
+  send({status, "application/json", State::bytes_of(json_value)});
+}
+
+bool ReplyChannel::replied() const { return state_->replied; }
+
+std::string json_string(std::string_view text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace folvane
