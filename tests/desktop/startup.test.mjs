@@ -1,0 +1,107 @@
+// The program starts, shows its embedded page in the configured window and ends with the right
+// exit code.
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { sleep, startFolvane } from './lib/webdriver.mjs';
+
+// The visible X windows titled `name`, with their sizes.
+function windowsTitled(name) {
+  let ids;
+  try {
+    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { encoding: 'utf8' });
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+  return ids
+    .split('\n')
+    .filter(Boolean)
+    .map((id) => {
+      const shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], { encoding: 'utf8' });
+      const get = (key) => Number(shell.match(new RegExp(`^${key}=(\\d+)`, 'm'))[1]);
+      return { id, width: get('WIDTH'), height: get('HEIGHT') };
+    });
+}
+
+// Runs `program` while xev watches the root window, and returns its exit code, its standard
+// error and whether any top-level window was mapped (shown) meanwhile.
+async function runWatchingWindows(program, { killAfterMs } = {}) {
+  const xev = spawn('xev', ['-root', '-event', 'substructure'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let events = '';
+  xev.stdout.on('data', (d) => (events += d));
+  await sleep(300);
+  const scratch = mkdtempSync(path.join(tmpdir(), 'folvane-desktop-'));
+  const child = spawn(program, [], {
+    env: { ...process.env, XDG_DATA_HOME: path.join(scratch, 'data'), XDG_CACHE_HOME: path.join(scratch, 'cache') },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let stderr = '';
+  child.stderr.on('data', (d) => (stderr += d));
+  const timer = killAfterMs ? setTimeout(() => child.kill('SIGTERM'), killAfterMs) : null;
+  const code = await new Promise((resolve) => child.once('exit', (c, signal) => resolve(c ?? signal)));
+  clearTimeout(timer);
+  await sleep(300);
+  xev.kill();
+  rmSync(scratch, { recursive: true, force: true });
+  return { code, stderr, mapped: /MapNotify/.test(events) };
+}
+
+test('the window shows the embedded page and closing it ends the program with 0', async () => {
+  const app = await startFolvane();
+  try {
+    assert.equal(await app.url(), 'folvane://localhost/index.html');
+    // The script ran (React rendered), the stylesheet applied and the font loaded.
+    await app.waitFor('document.querySelector("[data-testid=ready]")');
+    await app.waitFor('document.fonts.status === "loaded"');
+    const page = await app.execute(`
+      const root = document.querySelector('.app-placeholder');
+      return {
+        text: document.querySelector('[data-testid=ready]').textContent,
+        padding: getComputedStyle(root).paddingTop,
+        fontFamily: getComputedStyle(root).fontFamily,
+        faces: [...document.fonts].map((f) => f.family.replaceAll('"', '') + ':' + f.status),
+        dyslexicReady: document.fonts.check('16px OpenDyslexic'),
+      };`);
+    assert.equal(page.text, 'PDF Merge, Split & Compress Tools');
+    assert.equal(page.padding, '32px');
+    assert.match(page.fontFamily, /OpenDyslexic/);
+    assert.ok(page.faces.includes('OpenDyslexic:loaded'), page.faces.join(', '));
+    assert.ok(page.dyslexicReady);
+
+    // The window of the configuration: title, size, and a minimum size it cannot go below.
+    const windows = windowsTitled('Folvane');
+    assert.equal(windows.length, 1);
+    assert.deepEqual([windows[0].width, windows[0].height], [800, 750]);
+    const rect = await app.windowRect();
+    assert.deepEqual([rect.width, rect.height], [800, 750]);
+    await app.setWindowRect({ width: 300, height: 300 });
+    const smallest = await app.windowRect();
+    assert.deepEqual([smallest.width, smallest.height], [520, 700]);
+
+    // A page that tries to leave its own origin stays where it is.
+    await app.execute('location.href = "https://example.com/"; return null;');
+    await sleep(500);
+    assert.equal(await app.url(), 'folvane://localhost/index.html');
+
+    await app.closeWindow();
+    assert.equal(await app.exitCode(), 0);
+  } finally {
+    await app.stop();
+  }
+});
+
+test('a context that fails to build ends the program with 101 before any window appears', async () => {
+  const failing = await runWatchingWindows(process.env.FOLVANE_FAILING_PROGRAM);
+  assert.equal(failing.code, 101);
+  assert.equal(failing.mapped, false);
+  const lines = failing.stderr.trimEnd().split('\n');
+  assert.match(lines.at(-2), /^thread 'gen-app-context' panicked at src\/context\/generate_app_context\.cc:\d+:\d+: failed to parse the package version "3\.0\.x": /);
+  assert.equal(lines.at(-1), 'folvane: the generated context panicked during its creation');
+
+  // The same watch sees the real program's window, so the check above can fail.
+  const normal = await runWatchingWindows(process.env.FOLVANE_PROGRAM, { killAfterMs: 3000 });
+  assert.equal(normal.mapped, true);
+});
