@@ -114,9 +114,13 @@ std::string sha256_digest_text(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> compress_brotli(std::span<const std::uint8_t> bytes) {
+  // The decoder allocates a ring buffer as large as the stream's window on every get(); a
+  // window just covering the file compresses as well and keeps that allocation small.
+  int window = BROTLI_MIN_WINDOW_BITS;
+  while (window < BROTLI_MAX_WINDOW_BITS && (std::size_t{1} << window) - 16 < bytes.size()) ++window;
   std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(bytes.size()));
   std::size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC,
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, window, BROTLI_MODE_GENERIC,
                              bytes.size(), bytes.data(), &size, out.data()))
     return {};
   out.resize(size);

@@ -186,11 +186,12 @@ export function programPath() {
   return program;
 }
 
-// Starts the program under a driver. The program runs through exit-recorder.sh, so its exit
-// code can be read once it has ended.
+// Starts the program under a driver. The program runs through exit-recorder.sh, so its process
+// id and, once it has ended, its exit code can be read.
 export async function startFolvane({ program = programPath(), dataHome } = {}) {
   const scratch = mkdtempSync(path.join(tmpdir(), 'folvane-desktop-'));
   const exitFile = path.join(scratch, 'exit-code');
+  const pidFile = path.join(scratch, 'pid');
   const env = {
     ...process.env,
     GSETTINGS_BACKEND: 'memory',
@@ -198,6 +199,7 @@ export async function startFolvane({ program = programPath(), dataHome } = {}) {
     XDG_DATA_HOME: dataHome ?? path.join(scratch, 'data'),
     XDG_CACHE_HOME: path.join(scratch, 'cache'),
     FOLVANE_EXIT_FILE: exitFile,
+    FOLVANE_PID_FILE: pidFile,
   };
   const driver = await Driver.start({ env });
   let session;
@@ -221,6 +223,8 @@ export async function startFolvane({ program = programPath(), dataHome } = {}) {
     }
     return null;
   };
+  // The program's process id (not the driver's or the recorder's).
+  session.pid = () => Number(readFileSync(pidFile, 'utf8').trim());
   session.stop = async () => {
     await session.delete();
     await driver.stop();

@@ -1,0 +1,67 @@
+// folvane-bench assets [ITERATIONS]: what serving the embedded page costs. Every request decodes
+// its file's Brotli stream anew, so this times get() per file and reports the largest one.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_command.h"
+#include "builtin_assets.h"
+
+namespace folvane::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v) {
+  std::ranges::sort(v);
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int assets_main(int argc, char** argv) {
+  const int iterations = argc >= 1 ? std::max(1, std::atoi(argv[0])) : 50;
+  const AssetTable table = builtin_asset_table();
+
+  struct Row {
+    std::string path;
+    std::size_t stored;
+    std::size_t size;
+    double median_ms;
+    double min_ms;
+  };
+  std::vector<Row> rows;
+  std::size_t stored_total = 0, size_total = 0;
+  for (const auto& entry : table.iterate()) {
+    std::vector<double> times;
+    std::size_t size = 0;
+    for (int i = 0; i < iterations; ++i) {
+      const auto start = Clock::now();
+      const auto bytes = table.get(entry.key);
+      times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      if (!bytes) {
+        std::fprintf(stderr, "cannot decode %.*s\n", static_cast<int>(entry.key.size()), entry.key.data());
+        return 1;
+      }
+      size = bytes->size();
+    }
+    stored_total += entry.value.size();
+    size_total += size;
+    rows.push_back({std::string(entry.key), entry.value.size(), size, median(times), *std::ranges::min_element(times)});
+  }
+  std::ranges::sort(rows, [](const Row& a, const Row& b) { return a.size > b.size; });
+
+  std::printf("%zu assets: %zu bytes stored, %zu bytes decoded (%.1f %%)\n", rows.size(), stored_total, size_total,
+              size_total ? 100.0 * static_cast<double>(stored_total) / static_cast<double>(size_total) : 0.0);
+  std::printf("%-60s %10s %10s %10s %10s %10s\n", "path", "stored", "bytes", "median ms", "min ms", "MB/s");
+  for (const auto& r : rows)
+    std::printf("%-60s %10zu %10zu %10.3f %10.3f %10.1f\n", r.path.c_str(), r.stored, r.size, r.median_ms, r.min_ms,
+                r.median_ms > 0 ? static_cast<double>(r.size) / 1e6 / (r.median_ms / 1e3) : 0.0);
+  return 0;
+}
+
+const CommandRegistration registration("assets", "[ITERATIONS]  time decoding every embedded asset", assets_main);
+
+}  // namespace
+}  // namespace folvane::bench
