@@ -1,10 +1,11 @@
 #!/bin/sh
-# Runs the program given as arguments, writes its process id to $FOLVANE_PID_FILE and, once it
-# has ended, its exit code to $FOLVANE_EXIT_FILE, so a test that lets WebKitWebDriver start the
-# program can still watch it.
+# Runs the program given as arguments, writes its process id and its start time (milliseconds
+# since the epoch) to $FOLVANE_PID_FILE and, once it has ended, its exit code to
+# $FOLVANE_EXIT_FILE, so a test that lets WebKitWebDriver start the program can still watch it.
+start=$(date +%s%3N)
 "$@" &
 pid=$!
-[ -n "$FOLVANE_PID_FILE" ] && echo "$pid" > "$FOLVANE_PID_FILE"
+[ -n "$FOLVANE_PID_FILE" ] && echo "$pid $start" > "$FOLVANE_PID_FILE"
 trap 'kill -TERM "$pid" 2>/dev/null' TERM INT
 wait "$pid"
 code=$?

@@ -11,7 +11,8 @@
 //
 // Run under `xvfb-run -a` with GSETTINGS_BACKEND=memory and NO_AT_BRIDGE=1. Each started program
 // gets its own XDG data and cache folders (so tests never share local storage) unless `dataHome`
-// is passed, which lets a test restart the program on the same data.
+// (or `cacheHome`) is passed, which lets a test restart the program on the same data. A fresh
+// cache means Mesa compiles WebKit's shaders again, which costs seconds under Xvfb.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -188,7 +189,7 @@ export function programPath() {
 
 // Starts the program under a driver. The program runs through exit-recorder.sh, so its process
 // id and, once it has ended, its exit code can be read.
-export async function startFolvane({ program = programPath(), dataHome } = {}) {
+export async function startFolvane({ program = programPath(), dataHome, cacheHome } = {}) {
   const scratch = mkdtempSync(path.join(tmpdir(), 'folvane-desktop-'));
   const exitFile = path.join(scratch, 'exit-code');
   const pidFile = path.join(scratch, 'pid');
@@ -197,7 +198,7 @@ export async function startFolvane({ program = programPath(), dataHome } = {}) {
     GSETTINGS_BACKEND: 'memory',
     NO_AT_BRIDGE: '1',
     XDG_DATA_HOME: dataHome ?? path.join(scratch, 'data'),
-    XDG_CACHE_HOME: path.join(scratch, 'cache'),
+    XDG_CACHE_HOME: cacheHome ?? path.join(scratch, 'cache'),
     FOLVANE_EXIT_FILE: exitFile,
     FOLVANE_PID_FILE: pidFile,
   };
@@ -223,8 +224,9 @@ export async function startFolvane({ program = programPath(), dataHome } = {}) {
     }
     return null;
   };
-  // The program's process id (not the driver's or the recorder's).
-  session.pid = () => Number(readFileSync(pidFile, 'utf8').trim());
+  // The program's process id (not the driver's or the recorder's) and when it was started.
+  session.pid = () => Number(readFileSync(pidFile, 'utf8').trim().split(' ')[0]);
+  session.startedAt = () => Number(readFileSync(pidFile, 'utf8').trim().split(' ')[1]);
   session.stop = async () => {
     await session.delete();
     await driver.stop();
