@@ -24,7 +24,11 @@ fi
 
 echo "== page unit tests"
 cd "$root/web"
-npm test
+if find src -name '*.test.ts' -o -name '*.test.tsx' | grep -q .; then
+  npm test
+else
+  echo "(the page has no unit tests yet)"
+fi
 
 if npm run | grep -q 'test:browser'; then
   echo "== page browser tests"

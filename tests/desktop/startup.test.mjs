@@ -93,6 +93,28 @@ test('the window shows the embedded page and closing it ends the program with 0'
   }
 });
 
+test('local storage survives a restart', async () => {
+  const dataHome = mkdtempSync(path.join(tmpdir(), 'folvane-data-'));
+  try {
+    for (const [step, script] of [
+      ['write', 'localStorage.setItem("folvane-restart-probe", "kept"); return localStorage.getItem("folvane-restart-probe");'],
+      ['read', 'return localStorage.getItem("folvane-restart-probe");'],
+    ]) {
+      const app = await startFolvane({ dataHome });
+      try {
+        await app.waitFor('document.readyState === "complete"');
+        assert.equal(await app.execute(script), 'kept', step);
+        await app.closeWindow();
+        assert.equal(await app.exitCode(), 0);
+      } finally {
+        await app.stop();
+      }
+    }
+  } finally {
+    rmSync(dataHome, { recursive: true, force: true });
+  }
+});
+
 test('a context that fails to build ends the program with 101 before any window appears', async () => {
   const failing = await runWatchingWindows(process.env.FOLVANE_FAILING_PROGRAM);
   assert.equal(failing.code, 101);

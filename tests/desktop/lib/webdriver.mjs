@@ -10,9 +10,9 @@
 //   await app.stop();                             // always, e.g. in a finally block
 //
 // Run under `xvfb-run -a` with GSETTINGS_BACKEND=memory and NO_AT_BRIDGE=1. Each started program
-// gets its own XDG data and cache folders (so tests never share local storage) unless `dataHome`
-// (or `cacheHome`) is passed, which lets a test restart the program on the same data. A fresh
-// cache means Mesa compiles WebKit's shaders again, which costs seconds under Xvfb.
+// gets its own XDG data folder (so tests never share local storage) unless `dataHome` is passed,
+// which lets a test restart the program on the same data. Caches are shared within one test
+// process unless `cacheHome` is passed.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -187,6 +187,17 @@ export function programPath() {
   return program;
 }
 
+// Programs started by one test process share a cache folder, so Mesa compiles WebKit's shaders
+// once per test file rather than once per start.
+let sharedCache;
+function sharedCacheHome() {
+  if (!sharedCache) {
+    sharedCache = mkdtempSync(path.join(tmpdir(), 'folvane-cache-'));
+    process.once('exit', () => rmSync(sharedCache, { recursive: true, force: true }));
+  }
+  return sharedCache;
+}
+
 // Starts the program under a driver. The program runs through exit-recorder.sh, so its process
 // id and, once it has ended, its exit code can be read.
 export async function startFolvane({ program = programPath(), dataHome, cacheHome } = {}) {
@@ -198,7 +209,7 @@ export async function startFolvane({ program = programPath(), dataHome, cacheHom
     GSETTINGS_BACKEND: 'memory',
     NO_AT_BRIDGE: '1',
     XDG_DATA_HOME: dataHome ?? path.join(scratch, 'data'),
-    XDG_CACHE_HOME: cacheHome ?? path.join(scratch, 'cache'),
+    XDG_CACHE_HOME: cacheHome ?? sharedCacheHome(),
     FOLVANE_EXIT_FILE: exitFile,
     FOLVANE_PID_FILE: pidFile,
   };
