@@ -1,0 +1,13 @@
+# The bridge's wire records and the command table (included by this folder's CMakeLists.txt).
+add_library(folvane_wire STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/command_table.cc
+  ${CMAKE_CURRENT_LIST_DIR}/image_input.cc
+  ${CMAKE_CURRENT_LIST_DIR}/wire_double.cc
+  ${CMAKE_CURRENT_LIST_DIR}/wire_json.cc
+  ${CMAKE_CURRENT_LIST_DIR}/wire_reader.cc
+  ${CMAKE_CURRENT_LIST_DIR}/wire_reasons.cc
+  ${CMAKE_CURRENT_LIST_DIR}/wire_writer.cc)
+add_library(folvane::wire ALIAS folvane_wire)
+target_include_directories(folvane_wire PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_compile_features(folvane_wire PUBLIC cxx_std_23)
+target_link_libraries(folvane_wire PRIVATE PkgConfig::SIMDJSON)
