@@ -6,6 +6,10 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace folvane::wire {
 namespace {
 
@@ -20,10 +24,47 @@ int hex_value(char c) {
   return -1;
 }
 
+// From `pos`, the start of an array element, checks whole 16-byte blocks made only of digits
+// and commas: no empty element, no leading zero. Returns the start of the first element it
+// did not check completely (the general loop goes on from there). Byte buffers are nearly all
+// such blocks, and blocks do not depend on one another the way a per-element loop does.
+std::size_t skip_digit_blocks(std::string_view t, std::size_t pos) {
+#if defined(__SSE2__)
+  std::size_t resume = pos;
+  unsigned previous_comma = 1;  // the element start acts as a comma before the first byte
+  unsigned pending_zero = 0;    // a '0' starting an element ended the last block
+  const __m128i zero_char = _mm_set1_epi8('0');
+  const __m128i comma_char = _mm_set1_epi8(',');
+  const __m128i nine = _mm_set1_epi8(9);
+  while (pos + 16 <= t.size()) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + pos));
+    __m128i u = _mm_sub_epi8(x, zero_char);
+    unsigned digits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(u, nine), u)));
+    unsigned commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, comma_char)));
+    unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, zero_char)));
+    if ((digits | commas) != 0xFFFF) break;
+    unsigned after_comma = ((commas << 1) | previous_comma) & 0xFFFF;
+    unsigned leading_zeros = digits & after_comma & zeros;
+    if ((commas & after_comma) != 0 || (leading_zeros & (digits >> 1)) != 0 ||
+        (pending_zero && (digits & 1)))
+      break;
+    pending_zero = leading_zeros >> 15;
+    previous_comma = commas >> 15;
+    if (commas != 0) resume = pos + (31 - static_cast<unsigned>(__builtin_clz(commas))) + 1;
+    pos += 16;
+  }
+  return resume;
+#else
+  return pos;
+#endif
+}
+
 // Strict recursive-descent validation. Positions are byte offsets into the body.
 class Validator {
  public:
-  explicit Validator(std::string_view text) : t_(text) {}
+  Validator(std::string_view text, std::vector<JsonMember>* members)
+      : t_(text), members_(members) {}
 
   bool value(std::size_t& pos, int depth) {
     if (pos >= t_.size()) return fail(pos, "expected a value");
@@ -55,11 +96,18 @@ class Validator {
     if (pos < t_.size() && t_[pos] == '}') return ++pos, true;
     for (;;) {
       if (pos >= t_.size() || t_[pos] != '"') return fail(pos, "expected a key");
+      std::size_t key_start = pos;
       if (!string(pos)) return false;
+      std::string_view raw_key = t_.substr(key_start + 1, pos - key_start - 2);
       pos = skip_space(pos);
       if (pos >= t_.size() || t_[pos] != ':') return fail(pos, "expected ':'");
       pos = skip_space(pos + 1);
+      std::size_t value_start = pos;
       if (!value(pos, depth + 1)) return false;
+      if (depth == 0 && members_ != nullptr) {
+        members_->push_back({raw_key, JsonValue{detail::kind_of(t_[value_start]),
+                                                t_.substr(value_start, pos - value_start)}});
+      }
       pos = skip_space(pos);
       if (pos >= t_.size()) return fail(pos, "unterminated object");
       if (t_[pos] == '}') return ++pos, true;
@@ -73,10 +121,28 @@ class Validator {
     pos = skip_space(pos + 1);
     if (pos < t_.size() && t_[pos] == ']') return ++pos, true;
     for (;;) {
-      // Byte buffers are long runs of short unsigned numbers: take those without a call.
-      if (pos + 1 < t_.size() && is_digit(t_[pos]) && t_[pos] != '0' && !is_digit(t_[pos + 1]) &&
-          t_[pos + 1] != '.' && t_[pos + 1] != 'e' && t_[pos + 1] != 'E') {
-        ++pos;
+      // Byte buffers are long runs of short numbers: take whole blocks of them, then
+      // "digits," pairs in a tight loop, and leave everything else to the general path.
+      pos = skip_digit_blocks(t_, pos);
+      while (pos + 8 <= t_.size()) {
+        unsigned n = detail::leading_digits8(t_.data() + pos);
+        if (n - 1 >= 7 || t_[pos + n] != ',' || (n > 1 && t_[pos] == '0')) break;
+        pos += n + 1;
+      }
+      pos = skip_space(pos);  // both loops stop just after a comma
+      std::size_t run = pos;
+      if (pos + 8 <= t_.size()) {
+        run += detail::leading_digits8(t_.data() + pos);
+        if (run == pos + 8) run = pos;  // eight digits or more: the general path
+      } else {
+        while (run < t_.size() && is_digit(t_[run])) ++run;
+      }
+      if (run != pos && t_[pos] != '0' && run < t_.size() && t_[run] != '.' && t_[run] != 'e' &&
+          t_[run] != 'E') {
+        pos = run;
+      } else if (run == pos + 1 && t_[pos] == '0' && run < t_.size() && !is_digit(t_[run]) &&
+                 t_[run] != '.' && t_[run] != 'e' && t_[run] != 'E') {
+        pos = run;
       } else if (!value(pos, depth + 1)) {
         return false;
       }
@@ -165,6 +231,7 @@ class Validator {
   }
 
   std::string_view t_;
+  std::vector<JsonMember>* members_;  // the outermost object's members, when asked for
   std::string error_;
 };
 
@@ -256,10 +323,11 @@ std::size_t value_end(std::string_view t, std::size_t pos) {
 
 }  // namespace detail
 
-std::expected<JsonValue, std::string> parse_json(std::string_view body) {
+std::expected<JsonValue, std::string> parse_json(std::string_view body,
+                                                 std::vector<JsonMember>* members) {
   if (!simdjson::validate_utf8(body.data(), body.size()))
     return std::unexpected(std::string("invalid JSON: the text is not valid UTF-8"));
-  Validator validator(body);
+  Validator validator(body, members);
   std::size_t pos = validator.skip_space(0);
   std::size_t start = pos;
   if (!validator.value(pos, 0)) return std::unexpected(validator.take_error());

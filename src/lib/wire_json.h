@@ -3,10 +3,13 @@
 // tree or a tape of it would cost several times the body's size.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace folvane::wire {
 
@@ -19,9 +22,18 @@ struct JsonValue {
   std::string_view text;
 };
 
+// One member of an object: the key between its quotes (escapes not yet decoded) and the value.
+struct JsonMember {
+  std::string_view raw_key;
+  JsonValue value;
+};
+
 // Validates `body` as one JSON value (UTF-8, RFC 8259, nesting at most 128 deep) with optional
 // white space around it. The result borrows `body`. Failure: a text giving the byte offset.
-std::expected<JsonValue, std::string> parse_json(std::string_view body);
+// When the value is an object and `members` is given, its members are appended to it in text
+// order, found by the same pass.
+std::expected<JsonValue, std::string> parse_json(std::string_view body,
+                                                 std::vector<JsonMember>* members = nullptr);
 
 // Calls `visit(JsonValue element)` for each element of a validated array, in order; stops
 // early and returns false when `visit` returns false.
@@ -58,6 +70,18 @@ inline bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c ==
 inline std::size_t skip_space(std::string_view text, std::size_t pos) {
   while (pos < text.size() && is_space(text[pos])) ++pos;
   return pos;
+}
+
+// The number of leading ASCII digits of the eight bytes at `p` (8 when all are digits),
+// without a branch per byte: byte arrays alternate one- to three-digit numbers at random.
+inline unsigned leading_digits8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  // A byte above '9' overflows into bit 7, one below '0' borrows into it, and a non-ASCII byte
+  // has it already. Carries and borrows only travel upwards, past the first non-digit.
+  std::uint64_t non_digit = ((w + 0x4646464646464646ULL) | (w - 0x3030303030303030ULL) | w) & kHigh;
+  return non_digit == 0 ? 8u : static_cast<unsigned>(std::countr_zero(non_digit)) / 8;
 }
 }  // namespace detail
 

@@ -1,6 +1,7 @@
 #include "wire_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "image_input.h"
 #include "wire_reasons.h"
@@ -63,23 +64,23 @@ std::size_t cautious_capacity(std::size_t text_bound, std::size_t element_weight
 }
 
 std::expected<ArgumentObject, std::string> ArgumentObject::parse(std::string_view body) {
-  auto parsed = parse_json(body);
+  std::vector<JsonMember> members;
+  auto parsed = parse_json(body, &members);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   ArgumentObject args;
-  if (parsed->kind != JsonKind::object) return args;
-  for_each_member(*parsed, [&](std::string_view raw_key, JsonValue value) {
+  for (const JsonMember& member : members) {
+    std::string_view raw_key = member.raw_key;
     std::string key = raw_key.find('\\') == std::string_view::npos
                           ? std::string(raw_key)
                           : decode_string(std::string_view(raw_key.data() - 1, raw_key.size() + 2));
     auto same = std::find_if(args.members_.begin(), args.members_.end(),
-                             [&](const auto& member) { return member.first == key; });
+                             [&](const auto& m) { return m.first == key; });
     if (same != args.members_.end()) {
-      same->second = value;
+      same->second = member.value;
     } else {
-      args.members_.emplace_back(std::move(key), value);
+      args.members_.emplace_back(std::move(key), member.value);
     }
-    return true;
-  });
+  }
   return args;
 }
 
@@ -119,21 +120,32 @@ std::expected<Bytes, std::string> decode_bytes(JsonValue value) {
   Bytes out;
   if (*p == ']') return out;
   out.reserve(cautious_capacity(text.size() / 2, kByteWeight));
+  const char* const last = base + text.size();  // one past the closing ']'
   for (;;) {
-    unsigned v = static_cast<unsigned char>(*p) - '0';
-    if (v > 9) return std::unexpected(byte_element_reason(text, p - base));
-    const char* q = p + 1;
-    unsigned d = static_cast<unsigned char>(*q) - '0';
-    if (d <= 9 && v != 0) {
-      v = v * 10 + d;
-      d = static_cast<unsigned char>(*++q) - '0';
-      if (d <= 9) {
-        v = v * 10 + d;
-        d = static_cast<unsigned char>(*++q) - '0';
-      }
+    // The common case first: a one- to three-digit number and a comma.
+    while (last - p >= 8) {
+      unsigned n = detail::leading_digits8(p);
+      if (n - 1 >= 3 || p[n] != ',') break;
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      // The digits, right-aligned in three bytes: "7" gives 0,0,7 and "42" gives 0,4,2.
+      std::uint64_t d = (w - 0x3030303030303030ULL) << ((3 - n) * 8);
+      unsigned v = static_cast<unsigned>(d & 0xFF) * 100 +
+                   static_cast<unsigned>((d >> 8) & 0xFF) * 10 +
+                   static_cast<unsigned>((d >> 16) & 0xFF);
+      if (v > 255) break;
+      out.push_back(static_cast<std::uint8_t>(v));
+      p += n + 1;
     }
+    // Any other element, or the last one.
+    while (detail::is_space(*p)) ++p;
+    unsigned length = 0;
+    unsigned v = 0;
+    while (length < 4 && static_cast<unsigned>(p[length] - '0') <= 9)
+      v = v * 10 + static_cast<unsigned>(p[length++] - '0');
+    const char* q = p + length;
     char next = *q;
-    if (d <= 9 || v > 255 || next == '.' || next == 'e' || next == 'E')
+    if (length == 0 || length > 3 || v > 255 || next == '.' || next == 'e' || next == 'E')
       return std::unexpected(byte_element_reason(text, p - base));
     out.push_back(static_cast<std::uint8_t>(v));
     p = q;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace folvane::wire {
@@ -200,6 +202,43 @@ TEST(ArgumentObject, InvalidJsonIsRefusedWhereverItIs) {
     EXPECT_FALSE(args.has_value());
     if (!args) {
       EXPECT_EQ(args.error().rfind("invalid JSON", 0), 0u) << args.error();
+    }
+  }
+}
+
+TEST(ArgumentObject, LongNumberArraysAreCheckedAtEveryAlignment) {
+  // Long arrays are checked in blocks; a fault must be found wherever it falls in a block,
+  // and zeros (the one number that may start with '0') must pass at every alignment.
+  const char* faults[] = {",,", ",01,", ",00,", ",1.,", ",-,", ",1 2,", ",+1,"};
+  const char* bytes[] = {",0,", ",0,0,", ",10,", ",100,", ", 7 ,", ",\n9\t,"};
+  const char* not_bytes[] = {",1.5,", ",-1,", ",1e2,", ",256,", ",\"1\","};
+  for (int shift = 0; shift < 40; ++shift) {
+    std::string prefix = "{\"v\":[1";
+    for (int i = 0; i < 30 + shift; ++i) prefix += i % 3 == 0 ? ",7" : ",25";
+    std::string suffix;
+    for (int i = 0; i < 30; ++i) suffix += "255,";
+    suffix += "3]}";
+    for (const char* fault : faults) {
+      std::string body = prefix + fault + suffix;
+      SCOPED_TRACE(body);
+      EXPECT_FALSE(ArgumentObject::parse(body).has_value());
+    }
+    for (const char* piece : bytes) {
+      std::string body = prefix + piece + suffix;
+      SCOPED_TRACE(body);
+      auto args = ArgumentObject::parse(body);
+      ASSERT_TRUE(args.has_value());
+      auto data = read_bytes(*args, "v");
+      ASSERT_TRUE(data.has_value()) << data.error().reason;
+      EXPECT_EQ(data->size(), 31u + shift + std::count(piece, piece + std::strlen(piece), ',') - 1 + 31);
+      EXPECT_EQ(data->back(), 3);
+    }
+    for (const char* piece : not_bytes) {
+      std::string body = prefix + piece + suffix;
+      SCOPED_TRACE(body);
+      auto args = ArgumentObject::parse(body);
+      ASSERT_TRUE(args.has_value());
+      EXPECT_FALSE(read_bytes(*args, "v").has_value());
     }
   }
 }
