@@ -2,6 +2,7 @@
 add_library(folvane_wire STATIC
   ${CMAKE_CURRENT_LIST_DIR}/command_table.cc
   ${CMAKE_CURRENT_LIST_DIR}/image_input.cc
+  ${CMAKE_CURRENT_LIST_DIR}/wire_buffer.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_double.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_json.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_reader.cc

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "image_input.h"
+#include "wire_buffer.h"
 #include "wire_reasons.h"
 
 namespace folvane::wire {
@@ -56,6 +58,52 @@ std::expected<T, ArgumentFailure> read_argument(const ArgumentObject& args, std:
   if (value == nullptr) return std::unexpected(ArgumentFailure{ArgumentFailure::Kind::missing, {}});
   return as_argument<T>(decode(*value));
 }
+
+// Collects a byte buffer of unknown length. Storage grows in blocks, each twice the room
+// before it, which are advised to use huge pages before they are first written; the buffer
+// is assembled once at the end. (Growing a vector would copy into fresh pages that a 100 MB
+// buffer then faults in one small page at a time.)
+class ByteSink {
+ public:
+  explicit ByteSink(std::size_t first_block) { add_block(std::max<std::size_t>(first_block, 16)); }
+
+  void put(std::uint8_t value) {
+    if (next_ == end_) add_block(room_);
+    *next_++ = value;
+  }
+
+  Bytes finish() {
+    std::size_t total = room_ - static_cast<std::size_t>(end_ - next_);
+    Bytes out;
+    reserve_large(out, total);
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+      std::size_t used = i + 1 < blocks_.size() ? blocks_[i].size
+                                                : static_cast<std::size_t>(next_ - blocks_[i].data.get());
+      out.insert(out.end(), blocks_[i].data.get(), blocks_[i].data.get() + used);
+      blocks_[i].data.reset();  // keeps the peak near twice the buffer
+    }
+    return out;
+  }
+
+ private:
+  struct Block {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size;
+  };
+
+  void add_block(std::size_t size) {
+    auto& block = blocks_.emplace_back(Block{std::make_unique_for_overwrite<std::uint8_t[]>(size), size});
+    prefer_huge_pages(block.data.get(), size);
+    next_ = block.data.get();
+    end_ = next_ + size;
+    room_ += size;
+  }
+
+  std::vector<Block> blocks_;
+  std::uint8_t* next_ = nullptr;
+  std::uint8_t* end_ = nullptr;
+  std::size_t room_ = 0;
+};
 
 }  // namespace
 
@@ -117,9 +165,8 @@ std::expected<Bytes, std::string> decode_bytes(JsonValue value) {
   std::string_view text = value.text;
   const char* const base = text.data();
   const char* p = base + detail::skip_space(text, 1);
-  Bytes out;
-  if (*p == ']') return out;
-  out.reserve(cautious_capacity(text.size() / 2, kByteWeight));
+  if (*p == ']') return Bytes{};
+  ByteSink out(cautious_capacity(text.size() / 2, kByteWeight));
   const char* const last = base + text.size();  // one past the closing ']'
   for (;;) {
     // The common case first: a one- to three-digit number and a comma.
@@ -134,7 +181,7 @@ std::expected<Bytes, std::string> decode_bytes(JsonValue value) {
                    static_cast<unsigned>((d >> 8) & 0xFF) * 10 +
                    static_cast<unsigned>((d >> 16) & 0xFF);
       if (v > 255) break;
-      out.push_back(static_cast<std::uint8_t>(v));
+      out.put(static_cast<std::uint8_t>(v));
       p += n + 1;
     }
     // Any other element, or the last one.
@@ -147,13 +194,13 @@ std::expected<Bytes, std::string> decode_bytes(JsonValue value) {
     char next = *q;
     if (length == 0 || length > 3 || v > 255 || next == '.' || next == 'e' || next == 'E')
       return std::unexpected(byte_element_reason(text, p - base));
-    out.push_back(static_cast<std::uint8_t>(v));
+    out.put(static_cast<std::uint8_t>(v));
     p = q;
     if (*p == ',') {
       ++p;
     } else {
       while (detail::is_space(*p)) ++p;
-      if (*p == ']') return out;
+      if (*p == ']') return out.finish();
       ++p;  // the comma
     }
     while (detail::is_space(*p)) ++p;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "wire_buffer.h"
 #include "wire_double.h"
 
 namespace folvane {
@@ -155,17 +156,21 @@ void append_byte_array(std::string& out, std::span<const std::uint8_t> bytes) {
     return;
   }
   std::size_t start = out.size();
-  // Four characters per byte is the most a byte takes with its comma, plus the brackets.
-  out.resize(start + bytes.size() * 4 + 1);
-  char* p = out.data() + start;
-  *p++ = '[';
-  for (std::uint8_t b : bytes) {
-    const ByteText& entry = kByteTexts[b];
-    std::memcpy(p, entry.text.data(), 4);
-    p += entry.length;
-  }
-  p[-1] = ']';  // replaces the last comma
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  // Four characters per byte is the most a byte takes with its comma, plus the brackets; the
+  // text is written straight into that room and cut to its length.
+  std::size_t most = start + bytes.size() * 4 + 1;
+  reserve_large(out, most);
+  out.resize_and_overwrite(most, [&](char* buffer, std::size_t) {
+    char* p = buffer + start;
+    *p++ = '[';
+    for (std::uint8_t b : bytes) {
+      const ByteText& entry = kByteTexts[b];
+      std::memcpy(p, entry.text.data(), 4);
+      p += entry.length;
+    }
+    p[-1] = ']';  // replaces the last comma
+    return static_cast<std::size_t>(p - buffer);
+  });
 }
 
 }  // namespace wire
