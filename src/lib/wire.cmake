@@ -1,5 +1,6 @@
 # The bridge's wire records and the command table (included by this folder's CMakeLists.txt).
 add_library(folvane_wire STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/command_arguments.cc
   ${CMAKE_CURRENT_LIST_DIR}/command_table.cc
   ${CMAKE_CURRENT_LIST_DIR}/image_input.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_buffer.cc
