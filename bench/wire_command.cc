@@ -71,6 +71,23 @@ int run(int argc, char** argv) {
   }
   double encode_s = best_seconds(runs, [&] { return serialize_compress_bytes_result(record).size(); });
 
+  // The same bytes as four images of images_to_pdf_bytes, in object form.
+  std::string images_body = R"({"outputPath":"/tmp/out.pdf","images":[)";
+  const std::size_t quarter = byte_count / 4;
+  for (int i = 0; i < 4; ++i) {
+    std::string one = serialize_compress_bytes_result(
+        {0, 0, 0.0, Bytes(bytes.begin() + i * quarter, bytes.begin() + (i + 1) * quarter)});
+    images_body += (i ? "," : "");
+    images_body += R"({"filename":"page.png","data":)" + one.substr(one.find("\"data\":") + 7);
+  }
+  images_body += "]}";
+  double images_s = best_seconds(runs, [&] {
+    auto image_args = wire::ArgumentObject::parse(images_body);
+    if (!image_args) return std::size_t{0};
+    auto images = wire::read_image_inputs(*image_args, "images");
+    return images ? images->size() : 0;
+  });
+
   auto mbps = [](std::size_t n, double s) { return static_cast<double>(n) / 1e6 / s; };
   std::printf("document: %zu bytes, argument JSON %zu bytes, reply JSON %zu bytes\n", byte_count,
               body.size(), reply.size());
@@ -80,6 +97,8 @@ int run(int argc, char** argv) {
               mbps(body.size(), bytes_s));
   std::printf("decode (parse+bytes): %7.1f ms  %7.0f MB/s of JSON\n", decode_s * 1e3,
               mbps(body.size(), decode_s));
+  std::printf("decode image list:    %7.1f ms  %7.0f MB/s of JSON\n", images_s * 1e3,
+              mbps(images_body.size(), images_s));
   std::printf("encode reply:         %7.1f ms  %7.0f MB/s of JSON\n", encode_s * 1e3,
               mbps(reply.size(), encode_s));
   return 0;

@@ -60,6 +60,25 @@ std::size_t skip_digit_blocks(std::string_view t, std::size_t pos) {
 #endif
 }
 
+// Past the 16-byte blocks from `pos` that hold only digits and commas (no checks of the
+// grammar: for passing over text already validated).
+std::size_t skip_plain_blocks(std::string_view t, std::size_t pos) {
+#if defined(__SSE2__)
+  const __m128i zero_char = _mm_set1_epi8('0');
+  const __m128i comma_char = _mm_set1_epi8(',');
+  const __m128i nine = _mm_set1_epi8(9);
+  while (pos + 16 <= t.size()) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + pos));
+    __m128i u = _mm_sub_epi8(x, zero_char);
+    __m128i plain = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(u, nine), u),
+                                 _mm_cmpeq_epi8(x, comma_char));
+    if (_mm_movemask_epi8(plain) != 0xFFFF) break;
+    pos += 16;
+  }
+#endif
+  return pos;
+}
+
 // Strict recursive-descent validation. Positions are byte offsets into the body.
 class Validator {
  public:
@@ -304,7 +323,11 @@ std::size_t value_end(std::string_view t, std::size_t pos) {
     std::size_t depth = 0;
     for (;; ++pos) {
       char c = t[pos];
-      if (c == '[' || c == '{') {
+      if (c >= '0' && c <= '9') {
+        // Inside a byte buffer: pass over whole blocks of digits and commas.
+        std::size_t past = skip_plain_blocks(t, pos);
+        if (past != pos) pos = past - 1;
+      } else if (c == '[' || c == '{') {
         ++depth;
       } else if (c == ']' || c == '}') {
         if (--depth == 0) return pos + 1;

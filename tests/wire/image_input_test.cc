@@ -67,6 +67,26 @@ TEST(ImageInputList, ReadsBothFormsByTheirRules) {
   }
 }
 
+TEST(ImageInputList, LongBuffersInBothForms) {
+  // Long enough that elements are found by passing over whole blocks of numbers.
+  Bytes first(1000), second(777);
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<std::uint8_t>(i * 13);
+  for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  auto array = [](const Bytes& bytes) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < bytes.size(); ++i) out += (i ? "," : "") + std::to_string(bytes[i]);
+    return out + "]";
+  };
+  std::string body = R"({"images":[{"data":)" + array(first) + R"(,"filename":"a.png"},[)" +
+                     array(second) + R"(,"b.jpg"],{"filename":"c.gif","data":[]}],"x":)" +
+                     array(first) + "}";
+  auto args = ArgumentObject::parse(body);
+  ASSERT_TRUE(args.has_value());
+  auto got = read_image_inputs(*args, "images");
+  ASSERT_TRUE(got.has_value()) << got.error().reason;
+  EXPECT_EQ(*got, (std::vector<ImageInput>{{first, "a.png"}, {second, "b.jpg"}, {{}, "c.gif"}}));
+}
+
 TEST(ImageInputList, ExpectationTextIsTheRecordName) {
   EXPECT_EQ(image_input_expecting(), "struct ImageInput");
 }
