@@ -12,15 +12,15 @@ namespace {
 class ArgumentReader {
  public:
   ArgumentReader(CommandId id, const wire::ArgumentObject& args)
-      : spec_(command_spec(id)), args_(args) {}
+      : entry_(command_entry(id)), args_(args) {}
 
   template <typename T, typename Read>
   bool next(T& field, Read read) {
     if (!error_.empty()) return false;
-    std::string_view key = spec_.arguments[index_++].key;
+    std::string_view key = entry_.arguments[index_++].key;
     auto value = read(args_, key);
     if (!value) {
-      error_ = wire::argument_error_text(spec_.name, key, value.error());
+      error_ = wire::argument_error_text(entry_.name, key, value.error());
       return false;
     }
     field = std::move(*value);
@@ -35,7 +35,7 @@ class ArgumentReader {
   }
 
  private:
-  const CommandSpec& spec_;
+  const CommandEntry& entry_;
   const wire::ArgumentObject& args_;
   std::size_t index_ = 0;
   std::string error_;

@@ -9,26 +9,26 @@ constexpr std::string_view kCompressionFailed = "Compression task failed: ";
 constexpr std::string_view kConversionFailed = "Conversion task failed: ";
 constexpr std::string_view kExportFailed = "Export task failed: ";
 
-constexpr ArgumentSpec kCompressPdf[] = {
+constexpr ArgumentEntry kCompressPdf[] = {
     {"inputPath", ValueForm::text}, {"outputPath", ValueForm::text}, {"preset", ValueForm::text}};
-constexpr ArgumentSpec kCompressPdfBytes[] = {{"data", ValueForm::bytes},
+constexpr ArgumentEntry kCompressPdfBytes[] = {{"data", ValueForm::bytes},
                                               {"preset", ValueForm::text}};
-constexpr ArgumentSpec kImagesToPdf[] = {{"imagePaths", ValueForm::text_list},
+constexpr ArgumentEntry kImagesToPdf[] = {{"imagePaths", ValueForm::text_list},
                                          {"outputPath", ValueForm::text}};
-constexpr ArgumentSpec kImagesToPdfBytes[] = {{"images", ValueForm::image_input_list},
+constexpr ArgumentEntry kImagesToPdfBytes[] = {{"images", ValueForm::image_input_list},
                                               {"outputPath", ValueForm::text}};
-constexpr ArgumentSpec kPdfToImages[] = {{"inputPath", ValueForm::text},
+constexpr ArgumentEntry kPdfToImages[] = {{"inputPath", ValueForm::text},
                                          {"outputDir", ValueForm::text},
                                          {"format", ValueForm::text},
                                          {"dpi", ValueForm::u32}};
-constexpr ArgumentSpec kPdfToImagesBytes[] = {{"data", ValueForm::bytes},
+constexpr ArgumentEntry kPdfToImagesBytes[] = {{"data", ValueForm::bytes},
                                               {"outputDir", ValueForm::text},
                                               {"format", ValueForm::text},
                                               {"dpi", ValueForm::u32},
                                               {"filename", ValueForm::text}};
-constexpr ArgumentSpec kShowItemInFolder[] = {{"path", ValueForm::text}};
+constexpr ArgumentEntry kShowItemInFolder[] = {{"path", ValueForm::text}};
 
-constexpr std::array<CommandSpec, 7> kCommands = {{
+constexpr std::array<CommandEntry, 7> kCommands = {{
     {CommandId::compress_pdf, "compress_pdf", false, kCompressPdf, kCompressionFailed,
      ReplyForm::compress_result},
     {CommandId::compress_pdf_bytes, "compress_pdf_bytes", false, kCompressPdfBytes,
@@ -51,9 +51,9 @@ bool is(std::string_view name, CommandId id) {
 
 }  // namespace
 
-std::span<const CommandSpec> command_table() { return kCommands; }
+std::span<const CommandEntry> command_table() { return kCommands; }
 
-const CommandSpec& command_spec(CommandId id) { return kCommands[static_cast<std::size_t>(id)]; }
+const CommandEntry& command_entry(CommandId id) { return kCommands[static_cast<std::size_t>(id)]; }
 
 std::optional<CommandId> select_command(std::string_view name) {
   switch (name.size()) {

@@ -23,25 +23,25 @@ enum class ValueForm { text, u32, bytes, text_list, image_input_list };
 
 enum class ReplyForm { compress_result, compress_bytes_result, images_to_pdf_result, page_list, null };
 
-struct ArgumentSpec {
+struct ArgumentEntry {
   std::string_view key;
   ValueForm form;
 };
 
-struct CommandSpec {
+struct CommandEntry {
   CommandId id;
   std::string_view name;
   // Whether the work takes the application handle (from the calling window) before the
   // arguments; taking it cannot fail.
   bool takes_app_handle;
-  std::span<const ArgumentSpec> arguments;  // in reading order
+  std::span<const ArgumentEntry> arguments;  // in reading order
   std::string_view failure_prefix;          // empty: no job on the blocking pool
   ReplyForm reply;
 };
 
 // All seven, in the order above.
-std::span<const CommandSpec> command_table();
-const CommandSpec& command_spec(CommandId id);
+std::span<const CommandEntry> command_table();
+const CommandEntry& command_entry(CommandId id);
 
 // The command `name` names: whole and exact (case-sensitive, no trimming, no prefixes), or
 // nothing. Compares only with the names of the same length.

@@ -41,21 +41,21 @@ TEST(SelectCommand, OnlyWholeExactNamesMatch) {
 TEST(CommandTable, ArgumentsInReadingOrderAndPrefixes) {
   auto keys = [](CommandId id) {
     std::string out;
-    for (const ArgumentSpec& a : command_spec(id).arguments) out += std::string(a.key) + " ";
+    for (const ArgumentEntry& a : command_entry(id).arguments) out += std::string(a.key) + " ";
     return out;
   };
   EXPECT_EQ(keys(CommandId::compress_pdf), "inputPath outputPath preset ");
   EXPECT_EQ(keys(CommandId::pdf_to_images), "inputPath outputDir format dpi ");
   EXPECT_EQ(keys(CommandId::pdf_to_images_bytes), "data outputDir format dpi filename ");
   EXPECT_EQ(keys(CommandId::images_to_pdf_bytes), "images outputPath ");
-  EXPECT_EQ(command_spec(CommandId::compress_pdf_bytes).failure_prefix, "Compression task failed: ");
-  EXPECT_EQ(command_spec(CommandId::images_to_pdf).failure_prefix, "Conversion task failed: ");
-  EXPECT_EQ(command_spec(CommandId::pdf_to_images_bytes).failure_prefix, "Export task failed: ");
-  EXPECT_TRUE(command_spec(CommandId::show_item_in_folder).failure_prefix.empty());
-  for (const CommandSpec& spec : command_table()) {
-    SCOPED_TRACE(std::string(spec.name));
-    EXPECT_EQ(select_command(spec.name), spec.id);
-    EXPECT_EQ(&command_spec(spec.id), &spec);
+  EXPECT_EQ(command_entry(CommandId::compress_pdf_bytes).failure_prefix, "Compression task failed: ");
+  EXPECT_EQ(command_entry(CommandId::images_to_pdf).failure_prefix, "Conversion task failed: ");
+  EXPECT_EQ(command_entry(CommandId::pdf_to_images_bytes).failure_prefix, "Export task failed: ");
+  EXPECT_TRUE(command_entry(CommandId::show_item_in_folder).failure_prefix.empty());
+  for (const CommandEntry& entry : command_table()) {
+    SCOPED_TRACE(std::string(entry.name));
+    EXPECT_EQ(select_command(entry.name), entry.id);
+    EXPECT_EQ(&command_entry(entry.id), &entry);
   }
 }
 
