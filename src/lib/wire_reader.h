@@ -71,8 +71,9 @@ std::string argument_error_text(std::string_view command, std::string_view key,
 // than 1 MiB worth, counting `element_weight` bytes per element; storage grows beyond that.
 std::size_t cautious_capacity(std::size_t text_bound, std::size_t element_weight);
 
-// Element weights for cautious_capacity: one byte per byte; a text or a buffer counts three
-// machine words, an ImageInput two of them (1 MiB gives 21845 records).
+// Element weights for cautious_capacity, fixed so the caps do not depend on the standard
+// library: a byte weighs 1; a text or a buffer three machine words (24); an ImageInput, being
+// a buffer and a text, 48 (1 MiB then holds 21845 records).
 inline constexpr std::size_t kByteWeight = 1;
 inline constexpr std::size_t kTextWeight = 24;
 inline constexpr std::size_t kImageInputWeight = 48;
