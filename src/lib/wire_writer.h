@@ -1,0 +1,32 @@
+// The replies' JSON texts: compact, keys in each record's fixed order, byte buffers as arrays
+// of decimal numbers. The writers cannot fail.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "records.h"
+
+namespace folvane {
+
+std::string serialize_compress_result(const CompressResult& result);
+std::string serialize_compress_bytes_result(const CompressBytesResult& result);
+std::string serialize_images_to_pdf_result(const ImagesToPdfResult& result);
+std::string serialize_page_image(const PageImage& page);
+std::string encode_page_list(std::span<const PageImage> pages);
+std::string serialize_convert_progress(const ConvertProgress& progress);
+
+namespace wire {
+
+// Appends `text` as a JSON string: '"' and '\\' escaped, control characters as \b \t \n \f \r
+// or \u00xx, everything else as its UTF-8 bytes. Bytes that are not UTF-8 (a file name on
+// Linux may hold any) become U+FFFD, so the reply stays valid JSON.
+void append_json_string(std::string& out, std::string_view text);
+
+// Appends "[", the bytes in decimal separated by ",", "]".
+void append_byte_array(std::string& out, std::span<const std::uint8_t> bytes);
+
+}  // namespace wire
+}  // namespace folvane
