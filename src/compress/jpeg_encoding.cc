@@ -23,7 +23,7 @@ vips::VImage to_rgb8(vips::VImage image) {
   if (image.format() != VIPS_FORMAT_UCHAR) {
     image = image.cast(VIPS_FORMAT_UCHAR, vips::VImage::option()->set("shift", true));
   }
-  if (image.bands() == 1) image = image.bandjoin({image, image});
+  if (image.bands() == 1) image = vips::VImage::bandjoin({image, image, image});
   return image.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
