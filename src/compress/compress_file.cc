@@ -1,4 +1,7 @@
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
 
@@ -18,11 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The size the file system records, for any kind of file (a folder too: loading it fails).
 std::expected<std::uint64_t, std::string> size_on_disk(const fs::path& path) {
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (error) return std::unexpected(error.message());
-  return static_cast<std::uint64_t>(size);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::unexpected(std::strerror(errno));
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 bool is_same_file(const fs::path& a, const fs::path& b) {

@@ -1,6 +1,7 @@
 #include "compress/decode_image_stream.h"
 
 #include <memory>
+#include <optional>
 
 #include "compress/decode_limits.h"
 #include "compress/inflate_stream.h"
@@ -21,15 +22,38 @@ std::string too_large(std::uint64_t width, std::uint64_t height, std::uint64_t c
          "x" + std::to_string(components) + " needs more than 512 MiB";
 }
 
-std::expected<vips::VImage, std::string> decode_jpeg(const std::string& content) {
+// The largest decoder reduction that keeps both sides at least as large as `target`
+// (the decoder rounds reduced sides up).
+int jpeg_shrink_factor(ImageSize full, ImageSize target) {
+  for (int factor : {8, 4, 2}) {
+    const auto reduced = [factor](std::uint32_t side) { return (side + factor - 1) / factor; };
+    if (reduced(full.width) >= target.width && reduced(full.height) >= target.height) {
+      return factor;
+    }
+  }
+  return 1;
+}
+
+std::expected<DecodedImage, std::string> decode_jpeg(const std::string& content,
+                                                     std::optional<std::uint32_t> max_side) {
   if (!ensure_vips_started()) return std::unexpected("JPEG decode: the image library did not start");
   // The blob borrows `content`; copy_memory below leaves the image independent of it.
   BlobPtr blob(vips_blob_new(nullptr, content.data(), content.size()));
   try {
-    vips::VImage image = vips::VImage::jpegload_buffer(
-        blob.get(), vips::VImage::option()
-                        ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                        ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    const auto load = [&](int shrink) {
+      return vips::VImage::jpegload_buffer(blob.get(),
+                                           vips::VImage::option()
+                                               ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                               ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
+                                               ->set("shrink", shrink));
+    };
+    vips::VImage image = load(1);
+    const ImageSize full{static_cast<std::uint32_t>(image.width()),
+                         static_cast<std::uint32_t>(image.height())};
+    if (max_side) {
+      const int shrink = jpeg_shrink_factor(full, shrunk_size(full.width, full.height, *max_side));
+      if (shrink > 1) image = load(shrink);
+    }
     const std::uint64_t bytes = std::uint64_t(image.width()) * std::uint64_t(image.height()) *
                                 std::uint64_t(image.bands()) *
                                 vips_format_sizeof(image.format());
@@ -37,7 +61,7 @@ std::expected<vips::VImage, std::string> decode_jpeg(const std::string& content)
       return std::unexpected("JPEG decode: " +
                              too_large(image.width(), image.height(), image.bands()));
     }
-    return image.copy_memory();
+    return DecodedImage{image.copy_memory(), full};
   } catch (const vips::VError& error) {
     return std::unexpected("JPEG decode: " + vips_error_text(error));
   }
@@ -76,12 +100,28 @@ std::expected<vips::VImage, std::string> decode_flate(const ImageStreamInfo& inf
                              info.bits_per_component);
 }
 
+std::expected<DecodedImage, std::string> decode(const ImageStreamInfo& info,
+                                                std::optional<std::uint32_t> max_side) {
+  if (info.filter == "DCTDecode") return decode_jpeg(info.content, max_side);
+  if (info.filter == "FlateDecode") {
+    auto image = decode_flate(info);
+    if (!image) return std::unexpected(image.error());
+    return DecodedImage{*image, {info.width, info.height}};
+  }
+  return std::unexpected("Unsupported filter");
+}
+
 }  // namespace
 
 std::expected<vips::VImage, std::string> decode_image_stream(const ImageStreamInfo& info) {
-  if (info.filter == "DCTDecode") return decode_jpeg(info.content);
-  if (info.filter == "FlateDecode") return decode_flate(info);
-  return std::unexpected("Unsupported filter");
+  auto decoded = decode(info, std::nullopt);
+  if (!decoded) return std::unexpected(decoded.error());
+  return decoded->image;
+}
+
+std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStreamInfo& info,
+                                                                 std::uint32_t max_side) {
+  return decode(info, max_side);
 }
 
 }  // namespace folvane

@@ -106,9 +106,11 @@ struct Reencoded {
 
 std::expected<Reencoded, std::string> reencode(const ImageStreamInfo& info,
                                                const ImagePassSettings& settings) {
-  auto decoded = decode_image_stream(info);
+  auto decoded = decode_image_stream_for(info, settings.max_side);
   if (!decoded) return std::unexpected(decoded.error());
-  vips::VImage scaled = shrink_to_longest_side(*decoded, settings.max_side);
+  const ImageSize target =
+      shrunk_size(decoded->full_size.width, decoded->full_size.height, settings.max_side);
+  vips::VImage scaled = resize_exactly(decoded->image, target);
   auto jpeg = encode_jpeg(scaled, settings.quality);
   if (!jpeg) return std::unexpected(jpeg.error());
   return Reencoded{std::move(*jpeg), {static_cast<std::uint32_t>(scaled.width()),

@@ -36,9 +36,13 @@ ImageSize shrunk_size(std::uint32_t width, std::uint32_t height, std::uint32_t m
 }
 
 vips::VImage shrink_to_longest_side(const vips::VImage& image, std::uint32_t max_side) {
+  return resize_exactly(image, shrunk_size(static_cast<std::uint32_t>(image.width()),
+                                           static_cast<std::uint32_t>(image.height()), max_side));
+}
+
+vips::VImage resize_exactly(const vips::VImage& image, ImageSize target) {
   const auto width = static_cast<std::uint32_t>(image.width());
   const auto height = static_cast<std::uint32_t>(image.height());
-  const ImageSize target = shrunk_size(width, height, max_side);
   if (target.width == width && target.height == height) return image;
   try {
     const double hscale = static_cast<double>(target.width) / width;

@@ -19,4 +19,7 @@ ImageSize shrunk_size(std::uint32_t width, std::uint32_t height, std::uint32_t m
 // The image itself, or a Lanczos3-resized copy of exactly shrunk_size(); the pixel type stays.
 vips::VImage shrink_to_longest_side(const vips::VImage& image, std::uint32_t max_side);
 
+// The image resized with Lanczos3 to exactly `size` (itself when it already has that size).
+vips::VImage resize_exactly(const vips::VImage& image, ImageSize size);
+
 }  // namespace folvane

@@ -37,7 +37,7 @@ QPDFObjectHandle PdfFixture::add_image(QPDFObjectHandle page, const std::string&
   const std::string name = "/Im" + std::to_string(image_count_++);
   page.getKey("/Resources").getKey("/XObject").replaceKey(name, stream);
   QPDFObjectHandle contents = page.getKey("/Contents");
-  auto current = contents.getStreamData(qpdf_dl_none);
+  auto current = contents.getRawStreamData();
   std::string drawn(reinterpret_cast<const char*>(current->getBuffer()), current->getSize());
   drawn += "q 200 0 0 200 0 0 cm " + name + " Do Q\n";
   contents.replaceStreamData(drawn, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
@@ -175,6 +175,44 @@ LogCapture::~LogCapture() { set_log_sink(nullptr); }
 std::vector<std::pair<LogLevel, std::string>> LogCapture::records() {
   std::lock_guard lock(mutex_);
   return records_;
+}
+
+}  // namespace folvane::test
+
+namespace folvane::test {
+
+QPDFObjectHandle page_image(QPDF& pdf, std::size_t page_index, const std::string& name) {
+  auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+  return pages.at(page_index).getObjectHandle().getKey("/Resources").getKey("/XObject").getKey(
+      name);
+}
+
+std::string raw_bytes(QPDFObjectHandle stream) {
+  auto buffer = stream.getRawStreamData();
+  return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+std::string minimal_pdf() {
+  const char* objects[] = {
+      "<</Type/Catalog/Pages 2 0 R>>",
+      "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+      "<</Type/Page/Parent 2 0 R/MediaBox[0 0 9 9]>>",
+  };
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (int i = 0; i < 3; ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj" + objects[i] + "endobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 4\n0000000000 65535 f \n";
+  for (std::size_t offset : offsets) {
+    char line[21];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer<</Size 4/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
 }
 
 }  // namespace folvane::test

@@ -95,3 +95,16 @@ class LogCapture {
 };
 
 }  // namespace folvane::test
+
+namespace folvane::test {
+
+// The image named `name` ("/Im0") on page `page_index` of a written document.
+QPDFObjectHandle page_image(QPDF& pdf, std::size_t page_index, const std::string& name);
+
+// The stored (still encoded) bytes of a stream.
+std::string raw_bytes(QPDFObjectHandle stream);
+
+// A one-page PDF as small as a hand-written file gets, with a cross-reference table.
+std::string minimal_pdf();
+
+}  // namespace folvane::test
