@@ -55,9 +55,9 @@ struct MixedDocument {
     pdf.set_info(kInfo);
     pdf.write(path);
     OpenedPdf opened(path);
-    photo = test::raw_bytes(page_image(opened.qpdf, 0, "/Im0"));
-    cmyk_jpeg = test::raw_bytes(page_image(opened.qpdf, 0, "/Im1"));
-    lab = test::raw_bytes(page_image(opened.qpdf, 0, "/Im2"));
+    photo = test::raw_bytes(page_image(opened.qpdf, 0, test::image_name(0)));
+    cmyk_jpeg = test::raw_bytes(page_image(opened.qpdf, 0, test::image_name(1)));
+    lab = test::raw_bytes(page_image(opened.qpdf, 0, test::image_name(2)));
   }
   std::string photo, cmyk_jpeg, lab;
 };
@@ -65,7 +65,7 @@ struct MixedDocument {
 class CompressFileTest : public testing::Test {
  protected:
   void expect_valid(const std::filesystem::path& output, std::size_t pages) {
-    EXPECT_TRUE(test::qpdf_check_clean(output));
+    EXPECT_TRUE(test::qpdf_check_clean(output)) << test::qpdf_check_report(output);
     EXPECT_EQ(test::page_count(output), pages);
   }
   void expect_sizes(const CompressResult& result, const std::filesystem::path& input,
@@ -97,8 +97,8 @@ TEST_F(CompressFileTest, LosslessPresetsKeepImagesAndFormsButDropMetadata) {
     for (const char* key : kStrippedKeys) EXPECT_FALSE(info.hasKey(key)) << key;
     EXPECT_EQ(info.getKey("/Custom").getUTF8Value(), "kept");
 
-    EXPECT_EQ(test::raw_bytes(page_image(out.qpdf, 0, "/Im0")), document.photo);
-    EXPECT_EQ(test::raw_bytes(page_image(out.qpdf, 0, "/Im2")), document.lab);
+    EXPECT_EQ(test::raw_bytes(page_image(out.qpdf, 0, test::image_name(0))), document.photo);
+    EXPECT_EQ(test::raw_bytes(page_image(out.qpdf, 0, test::image_name(2))), document.lab);
     auto pages = QPDFPageDocumentHelper(out.qpdf).getAllPages();
     for (auto& page : pages) EXPECT_TRUE(page.getObjectHandle().hasKey("/Annots"));
     EXPECT_TRUE(out.qpdf.getRoot().hasKey("/AcroForm"));
@@ -128,7 +128,7 @@ TEST_F(CompressFileTest, ImagePresetsShrinkPhotosAndOnlyMaximumDropsForms) {
     expect_valid(output, 2);
     OpenedPdf out(output);
 
-    QPDFObjectHandle photo = page_image(out.qpdf, 0, "/Im0");
+    QPDFObjectHandle photo = page_image(out.qpdf, 0, test::image_name(0));
     QPDFObjectHandle dict = photo.getDict();
     EXPECT_TRUE(dict.getKey("/Filter").isNameAndEquals("/DCTDecode"));
     EXPECT_EQ(dict.getKey("/Width").getIntValue(), c.width);
@@ -140,15 +140,15 @@ TEST_F(CompressFileTest, ImagePresetsShrinkPhotosAndOnlyMaximumDropsForms) {
     EXPECT_EQ(decoded.height(), c.height);
 
     // CMYK becomes RGB, and decode bounds written for four components go with it.
-    QPDFObjectHandle cmyk = page_image(out.qpdf, 0, "/Im1").getDict();
+    QPDFObjectHandle cmyk = page_image(out.qpdf, 0, test::image_name(1)).getDict();
     EXPECT_TRUE(cmyk.getKey("/ColorSpace").isNameAndEquals("/DeviceRGB"));
     EXPECT_FALSE(cmyk.hasKey("/Decode"));
     EXPECT_TRUE(cmyk.getKey("/Filter").isNameAndEquals("/DCTDecode"));
-    const std::string cmyk_jpeg = test::raw_bytes(page_image(out.qpdf, 0, "/Im1"));
+    const std::string cmyk_jpeg = test::raw_bytes(page_image(out.qpdf, 0, test::image_name(1)));
     EXPECT_EQ(vips::VImage::new_from_buffer(cmyk_jpeg.data(), cmyk_jpeg.size(), "").bands(), 3);
 
     // Lab keeps its colour space and its samples' meaning.
-    QPDFObjectHandle lab = page_image(out.qpdf, 0, "/Im2").getDict();
+    QPDFObjectHandle lab = page_image(out.qpdf, 0, test::image_name(2)).getDict();
     EXPECT_TRUE(lab.getKey("/Filter").isNameAndEquals("/DCTDecode"));
     EXPECT_TRUE(lab.getKey("/ColorSpace").isArray());
     EXPECT_TRUE(lab.getKey("/ColorSpace").getArrayItem(0).isNameAndEquals("/Lab"));

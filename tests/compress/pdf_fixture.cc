@@ -34,7 +34,7 @@ QPDFObjectHandle PdfFixture::add_image(QPDFObjectHandle page, const std::string&
     stream_dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     stream_dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
   }
-  const std::string name = "/Im" + std::to_string(image_count_++);
+  const std::string name = image_name(image_count_++);
   page.getKey("/Resources").getKey("/XObject").replaceKey(name, stream);
   QPDFObjectHandle contents = page.getKey("/Contents");
   auto current = contents.getRawStreamData();
@@ -104,10 +104,14 @@ std::string pixels_of(const vips::VImage& image) {
   return pixels;
 }
 
-std::string jpeg_of(const vips::VImage& image, int quality) {
+std::string jpeg_of(const vips::VImage& image, int quality, bool tight) {
   void* buffer = nullptr;
   std::size_t size = 0;
-  image.write_to_buffer(".jpg", &buffer, &size, vips::VImage::option()->set("Q", quality));
+  image.write_to_buffer(".jpg", &buffer, &size,
+                        vips::VImage::option()
+                            ->set("Q", quality)
+                            ->set("strip", tight)
+                            ->set("optimize_coding", tight));
   std::string jpeg(static_cast<const char*>(buffer), size);
   g_free(buffer);
   return jpeg;
@@ -145,9 +149,27 @@ void write_file(const std::filesystem::path& path, const std::string& data) {
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
+std::string image_name(int index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "/Im%03d", index);
+  return name;
+}
+
 bool qpdf_check_clean(const std::filesystem::path& path) {
   const std::string command = "qpdf --check '" + path.string() + "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
+}
+
+std::string qpdf_check_report(const std::filesystem::path& path) {
+  const std::string command = "qpdf --check '" + path.string() + "' 2>&1";
+  std::string report;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char chunk[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) report.append(chunk, count);
+    ::pclose(pipe);
+  }
+  return report;
 }
 
 std::size_t page_count(const std::filesystem::path& path) {

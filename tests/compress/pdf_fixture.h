@@ -51,7 +51,8 @@ class PdfFixture {
 vips::VImage photo_like(int width, int height, int bands = 3, int seed = 1);
 
 std::string pixels_of(const vips::VImage& image);
-std::string jpeg_of(const vips::VImage& image, int quality);
+// `tight`: no metadata, optimised Huffman tables.
+std::string jpeg_of(const vips::VImage& image, int quality, bool tight = false);
 std::string zlib_of(const std::string& data);
 
 // A folder of its own under the build's temporary directory, removed at the end.
@@ -69,8 +70,13 @@ class ScratchDir {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& data);
 
+// The resource name add_image gives its `index`-th image: "/Im000", "/Im001"... (padded, so
+// the writer, which numbers objects in the order of these names, keeps them in that order).
+std::string image_name(int index);
+
 // `qpdf --check` finds no error or warning.
 bool qpdf_check_clean(const std::filesystem::path& path);
+std::string qpdf_check_report(const std::filesystem::path& path);
 std::size_t page_count(const std::filesystem::path& path);
 
 // A re-opened written document.
