@@ -26,8 +26,24 @@ std::expected<std::unique_ptr<PdfDocument>, std::string> PdfDocument::load(
   return document;
 }
 
+namespace {
+
+// The writer carries the first half of the file identifier over; a damaged one would stop it,
+// so it is dropped and the writer makes a new identifier.
+void drop_damaged_file_id(QPDF& qpdf) {
+  QPDFObjectHandle trailer = qpdf.getTrailer();
+  if (!trailer.hasKey("/ID")) return;
+  QPDFObjectHandle id = trailer.getKey("/ID");
+  const bool sound = id.isArray() && id.getArrayNItems() == 2 && id.getArrayItem(0).isString() &&
+                     id.getArrayItem(1).isString();
+  if (!sound) trailer.removeKey("/ID");
+}
+
+}  // namespace
+
 std::expected<void, std::string> PdfDocument::save(const std::string& path) {
   try {
+    drop_damaged_file_id(qpdf_);
     QPDFWriter writer(qpdf_, path.c_str());
     writer.setStreamDataMode(qpdf_s_preserve);
     writer.setObjectStreamMode(qpdf_o_generate);
