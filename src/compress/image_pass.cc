@@ -1,5 +1,7 @@
 #include "compress/image_pass.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -8,11 +10,9 @@
 
 #include "compress/color_space_class.h"
 #include "compress/compress_log.h"
-#include "compress/decode_image_stream.h"
-#include "compress/jpeg_encoding.h"
 #include "compress/pdf_objects.h"
 #include "compress/pdf_values.h"
-#include "compress/shrink_to_longest_side.h"
+#include "compress/reencode_queue.h"
 
 namespace folvane {
 namespace {
@@ -99,24 +99,6 @@ std::string id_text(QPDFObjGen id) {
   return "(" + std::to_string(id.getObj()) + ", " + std::to_string(id.getGen()) + ")";
 }
 
-struct Reencoded {
-  std::string jpeg;
-  ImageSize size;
-};
-
-std::expected<Reencoded, std::string> reencode(const ImageStreamInfo& info,
-                                               const ImagePassSettings& settings) {
-  auto decoded = decode_image_stream_for(info, settings.max_side);
-  if (!decoded) return std::unexpected(decoded.error());
-  const ImageSize target =
-      shrunk_size(decoded->full_size.width, decoded->full_size.height, settings.max_side);
-  vips::VImage scaled = resize_exactly(decoded->image, target);
-  auto jpeg = encode_jpeg(scaled, settings.quality);
-  if (!jpeg) return std::unexpected(jpeg.error());
-  return Reencoded{std::move(*jpeg), {static_cast<std::uint32_t>(scaled.width()),
-                                      static_cast<std::uint32_t>(scaled.height())}};
-}
-
 void replace_with_jpeg(QPDFObjectHandle stream, const Reencoded& image, PixelColorSpace color) {
   stream.replaceStreamData(image.jpeg, QPDFObjectHandle::newName("/DCTDecode"),
                            QPDFObjectHandle::newNull());
@@ -130,26 +112,11 @@ void replace_with_jpeg(QPDFObjectHandle stream, const Reencoded& image, PixelCol
   }
 }
 
-// One image: decoded, re-encoded and perhaps replaced. False when it failed (already logged).
-bool process_image(QPDF& document, QPDFObjGen id, ImageStreamInfo& info,
-                   const ImagePassSettings& settings) {
-  std::expected<Reencoded, std::string> image;
-  try {
-    std::shared_ptr<Buffer> stored = document.getObject(id).getRawStreamData();
-    info.content.assign(reinterpret_cast<const char*>(stored->getBuffer()), stored->getSize());
-    image = reencode(info, settings);
-  } catch (const std::exception& error) {
-    image = std::unexpected(std::string(error.what()));
-  }
-  if (!image) {
-    log_record(LogLevel::Warning,
-               [&] { return "Skipping image " + id_text(id) + ": " + image.error(); });
-    return false;
-  }
-  if (image->jpeg.size() < info.content.size()) {
-    replace_with_jpeg(document.getObject(id), *image, info.color);
-  }
-  return true;
+std::uint64_t estimated_pixel_bytes(const ImageStreamInfo& info) {
+  const std::uint64_t components = std::max<std::uint32_t>(component_count(info.color), 3);
+  const unsigned __int128 bytes =
+      static_cast<unsigned __int128>(info.width) * info.height * components;
+  return bytes > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
 }
 
 }  // namespace
@@ -166,21 +133,44 @@ ImagePassCounts run_image_pass(QPDF& document, const ImagePassSettings& settings
     if (auto id = is_image_xobject(object.getObjGen(), object)) ids.push_back(*id);
   }
   ImagePassCounts counts{ids.size(), 0};
-  for (const QPDFObjGen& id : ids) {
-    QPDFObjectHandle object = document.getObject(id);
-    if (!object.isStream()) continue;
-    QPDFObjectHandle dict = object.getDict();
-    ImageStreamInfo info = describe_image(document, dict);
-    if (!is_selected(dict, info)) continue;
-    if (!process_image(document, id, info, settings)) continue;
+  ReencodeQueue queue(settings, [&](const ReencodeTicket& ticket, ReencodeOutcome& outcome) {
+    const QPDFObjGen id(static_cast<int>(ticket.id_number), static_cast<int>(ticket.id_generation));
+    if (!outcome) {
+      log_record(LogLevel::Warning,
+                 [&] { return "Skipping image " + id_text(id) + ": " + outcome.error(); });
+      return;
+    }
     ++counts.processed;
+    if (outcome->jpeg.size() < ticket.stored_length) {
+      replace_with_jpeg(document.getObject(id), *outcome, ticket.color);
+    }
     if (counts.processed % 10 == 0) {
       log_record(LogLevel::Info, [&] {
         return "Processed " + std::to_string(counts.processed) + "/" +
                std::to_string(counts.total) + " images";
       });
     }
+  });
+  for (const QPDFObjGen& id : ids) {
+    QPDFObjectHandle object = document.getObject(id);
+    if (!object.isStream()) continue;
+    QPDFObjectHandle dict = object.getDict();
+    ImageStreamInfo info = describe_image(document, dict);
+    if (!is_selected(dict, info)) continue;
+    ReencodeTicket ticket{static_cast<std::uint64_t>(id.getObj()),
+                          static_cast<std::uint64_t>(id.getGen()), 0, info.color,
+                          estimated_pixel_bytes(info)};
+    try {
+      std::shared_ptr<Buffer> stored = object.getRawStreamData();
+      info.content.assign(reinterpret_cast<const char*>(stored->getBuffer()), stored->getSize());
+    } catch (const std::exception& error) {
+      queue.submit_failure(ticket, error.what());
+      continue;
+    }
+    ticket.stored_length = info.content.size();
+    queue.submit(ticket, std::move(info));
   }
+  queue.finish();
   log_record(LogLevel::Info, [&] {
     return "Image processing complete: " + std::to_string(counts.processed) + "/" +
            std::to_string(counts.total) + " images";
