@@ -73,6 +73,8 @@ extern "C" FPDF_BOOL FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int left, int top, 
   long x1 = std::min<long>(static_cast<long>(left) + width, b->width);
   long y1 = std::min<long>(static_cast<long>(top) + height, b->height);
   if (x0 >= x1 || y0 >= y1) return 1;
+  if (x0 == 0 && y0 == 0 && x1 == b->width && y1 == b->height) b->uniform = color & 0xFFFFFFFFu;
+  else b->uniform.reset();
   const std::uint8_t a = (color >> 24) & 0xff, r = (color >> 16) & 0xff, g = (color >> 8) & 0xff,
                      bl = color & 0xff;
   const std::uint8_t grey = static_cast<std::uint8_t>((r * 299 + g * 587 + bl * 114) / 1000);
@@ -103,7 +105,10 @@ extern "C" int FPDFBitmap_GetFormat(FPDF_BITMAP bitmap) {
 extern "C" int FPDFBitmap_GetStride(FPDF_BITMAP bitmap) {
   return bitmap ? from_handle(bitmap)->stride : 0;
 }
+// The caller may write through the pointer, so the bitmap's content is no longer known.
 extern "C" void* FPDFBitmap_GetBuffer(FPDF_BITMAP bitmap) {
-  return bitmap ? from_handle(bitmap)->buffer : nullptr;
+  if (bitmap == nullptr) return nullptr;
+  from_handle(bitmap)->uniform.reset();
+  return from_handle(bitmap)->buffer;
 }
 extern "C" void FPDFBitmap_Destroy(FPDF_BITMAP bitmap) { delete from_handle(bitmap); }

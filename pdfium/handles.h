@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <poppler.h>
 
@@ -32,6 +33,9 @@ struct Bitmap {
   int stride = 0;
   std::uint8_t* buffer = nullptr;
   bool owns_buffer = false;
+  // Set while every pixel is known to hold this 0xAARRGGBB colour (after a whole-bitmap fill);
+  // lets drawing skip a pass over the pixels. Cleared whenever the pixels may change.
+  std::optional<std::uint32_t> uniform;
   ~Bitmap();
 };
 

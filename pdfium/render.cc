@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <cairo.h>
@@ -116,23 +117,35 @@ bool swap_row(std::uint8_t* row, long count, bool reverse) {
 }
 
 // 4-byte formats: cairo draws straight into the bitmap. With FPDF_REVERSE_BYTE_ORDER the
-// bitmap holds R, G, B, A; cairo works in B, G, R, A.
-void draw_direct(const DrawRequest& r, Bitmap& b, const Rect& tile, bool reverse) {
+// bitmap holds R, G, B, A; cairo works in B, G, R, A. `uniform` is the bitmap's one colour when
+// known, 0xAARRGGBB.
+void draw_direct(const DrawRequest& r, Bitmap& b, const Rect& tile, bool reverse,
+                 std::optional<std::uint32_t> uniform) {
   const bool alpha = b.format == FPDFBitmap_BGRA;
   std::uint8_t* origin = b.buffer + tile.y0 * static_cast<std::size_t>(b.stride) + tile.x0 * 4;
   auto row_at = [&](long y) { return origin + y * static_cast<std::size_t>(b.stride); };
-  for (long y = 0; y < tile.height(); ++y) {
-    std::uint8_t* row = row_at(y);
-    if (!swap_row(row, tile.width(), reverse) && alpha)
-      for (long x = 0; x < tile.width(); ++x) premultiply(row + 4 * x);
+  // An opaque fill whose red equals its blue reads the same in either byte order and needs no
+  // premultiplying: the common white page skips this pass.
+  const bool ready = uniform && (*uniform >> 24) == 0xFF &&
+                     ((*uniform >> 16) & 0xFF) == (*uniform & 0xFF);
+  bool opaque = true;
+  if (!ready) {
+    for (long y = 0; y < tile.height(); ++y) {
+      std::uint8_t* row = row_at(y);
+      if (!swap_row(row, tile.width(), reverse) && alpha) {
+        opaque = false;
+        for (long x = 0; x < tile.width(); ++x) premultiply(row + 4 * x);
+      }
+    }
   }
   draw_tile(r, origin, alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, tile.width(),
             tile.height(), b.stride, tile.x0, tile.y0);
+  // Drawing over opaque pixels leaves them opaque.
   for (long y = 0; y < tile.height(); ++y) {
     std::uint8_t* row = row_at(y);
     if (!alpha) {
       for (long x = 0; x < tile.width(); ++x) row[4 * x + 3] = 0xff;
-    } else if (!swap_row(row, tile.width(), false)) {
+    } else if (!opaque) {
       for (long x = 0; x < tile.width(); ++x) unpremultiply(row + 4 * x);
     }
     if (reverse) swap_row(row, tile.width(), true);
@@ -202,10 +215,12 @@ extern "C" void FPDF_RenderPageBitmap(FPDF_BITMAP bitmap, FPDF_PAGE page, int st
   const bool direct = (b->format == FPDFBitmap_BGRA || b->format == FPDFBitmap_BGRx) &&
                       b->stride % 4 == 0;
   const long step = direct ? kDirectTile : kScratchTile;
+  const std::optional<std::uint32_t> uniform = b->uniform;
+  b->uniform.reset();
   for (long y = clip.y0; y < clip.y1; y += step) {
     for (long x = clip.x0; x < clip.x1; x += step) {
       const Rect tile{x, y, std::min(x + step, clip.x1), std::min(y + step, clip.y1)};
-      if (direct) draw_direct(request, *b, tile, reverse);
+      if (direct) draw_direct(request, *b, tile, reverse, uniform);
       else draw_scratch(request, *b, tile, reverse);
     }
   }

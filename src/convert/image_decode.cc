@@ -46,21 +46,6 @@ std::expected<VImage, std::string> to_rgb8(VImage image) {
 
 }  // namespace
 
-std::expected<ImageSize, HeaderError> read_image_size(std::span<const std::uint8_t> data) {
-  ensure_vips_started();
-  if (vips_foreign_find_load_buffer(data.data(), data.size()) == nullptr)
-    return vips_failure(
-        HeaderError{HeaderFailure::format_unknown, "The image format could not be determined"});
-  try {
-    VImage image = VImage::new_from_buffer(data.data(), data.size(), "");
-    return ImageSize{static_cast<std::uint32_t>(image.width()),
-                     static_cast<std::uint32_t>(image.height())};
-  } catch (const vips::VError&) {
-    return vips_failure(
-        HeaderError{HeaderFailure::header_unreadable, "the image header could not be read"});
-  }
-}
-
 std::expected<RgbImage, std::string> decode_to_rgb8(std::span<const std::uint8_t> data) {
   ensure_vips_started();
   if (vips_foreign_find_load_buffer(data.data(), data.size()) == nullptr)

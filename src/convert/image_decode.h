@@ -1,4 +1,4 @@
-// The image library's part in building PDFs: JPEG header sizes and decoding to 8-bit RGB.
+// The image library's part in building PDFs: decoding images to 8-bit RGB.
 #pragma once
 
 #include <cstdint>
@@ -13,21 +13,6 @@ namespace folvane {
 
 // Decoding refuses images that would need more memory than this.
 inline constexpr std::uint64_t kImageAllocationLimit = 536'870'912;
-
-struct ImageSize {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
-
-enum class HeaderFailure { format_unknown, header_unreadable };
-
-struct HeaderError {
-  HeaderFailure kind;
-  std::string message;
-};
-
-// Width and height from the header alone; the format is recognised from the data.
-std::expected<ImageSize, HeaderError> read_image_size(std::span<const std::uint8_t> data);
 
 struct ImageLibraryFree {
   void operator()(void* memory) const;

@@ -3,6 +3,7 @@
 #include "convert.h"
 #include "file_io.h"
 #include "image_decode.h"
+#include "jpeg_header.h"
 #include "pdf_document.h"
 #include "zlib_deflate.h"
 
@@ -17,14 +18,15 @@ struct ImageStream {
   Bytes data;
 };
 
-// JPEG data goes in as it is; the page only needs its size and colour space. The bytes, not
+// JPEG data goes in as it is; the page only needs its size and colour space, both read from
+// the markers without decoding. The bytes, not
 // the file's name, decide: a PNG called "picture.jpg" must be decoded, or no reader can show it.
 bool is_jpeg(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
 std::expected<ImageStream, std::string> jpeg_stream(const std::string& path, Bytes bytes) {
-  auto size = read_image_size(bytes);
+  auto size = read_jpeg_size(bytes);
   if (!size) return std::unexpected("Failed to read dimensions of " + path + ": " +
                                                 size.error().message);
   ImageStream stream{size->width, size->height, jpeg_scan_color_space(bytes), "DCTDecode", {}};
