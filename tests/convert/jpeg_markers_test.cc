@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "convert.h"
+#include "convert_fixtures.h"
+#include "jpeg_header.h"
 
 namespace folvane {
 namespace {
@@ -45,6 +47,48 @@ TEST(JpegColorSpace, ReadsTheFirstBaselineOrProgressiveFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(jpeg_scan_color_space(c.data), c.expected);
+  }
+}
+
+TEST(JpegHeader, SizeFromTheFirstFrameHeader) {
+  const Bytes soi = {0xFF, 0xD8};
+  // Frame header with height 0x0102 = 258 and width 0x0304 = 772.
+  const Bytes sof2 = {0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x01, 0x02, 0x03, 0x04, 0x01, 0x01, 0x11, 0x00};
+  const Bytes exif = {0xFF, 0xE1, 0x00, 0x06, 0xFF, 0xC0, 0x00, 0x00};  // FF C0 inside a segment
+  struct Case {
+    const char* name;
+    Bytes data;
+    std::uint32_t width, height;  // 0 when it must fail
+    JpegHeaderFailure failure;
+  } cases[] = {
+      {"progressive frame after a segment", join({soi, exif, sof2}), 772, 258, {}},
+      {"restart and fill bytes", join({soi, {0xFF, 0xFF, 0xD0}, sof2}), 772, 258, {}},
+      {"not JPEG", {0x89, 'P', 'N', 'G'}, 0, 0, JpegHeaderFailure::not_jpeg},
+      {"FF D8 alone", {0xFF, 0xD8, 0x00, 0x01}, 0, 0, JpegHeaderFailure::not_jpeg},
+      {"truncated", join({soi, {0xFF, 0xE0, 0x00, 0x10, 0x4A}}), 0, 0, JpegHeaderFailure::unreadable},
+      {"scan before any frame", join({soi, {0xFF, 0xDA, 0x00, 0x02}}), 0, 0,
+       JpegHeaderFailure::unreadable},
+      {"zero height", join({soi, {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x00, 0x00, 0x04, 0x01}}), 0, 0,
+       JpegHeaderFailure::unreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto size = read_jpeg_size(c.data);
+    if (c.width == 0) {
+      ASSERT_FALSE(size);
+      EXPECT_EQ(size.error().kind, c.failure);
+    } else {
+      ASSERT_TRUE(size) << size.error().message;
+      EXPECT_EQ(size->width, c.width);
+      EXPECT_EQ(size->height, c.height);
+    }
+  }
+  // Real encoder output, grey, colour and CMYK.
+  for (int bands : {1, 3, 4}) {
+    auto size = read_jpeg_size(test::make_jpeg(123, 45, bands, std::vector<double>(bands, 50)));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 123u);
+    EXPECT_EQ(size->height, 45u);
   }
 }
 
