@@ -96,6 +96,26 @@ Bytes make_png(int width, int height, int bands, const std::vector<int>& samples
   return take_blob(data, size);
 }
 
+Bytes make_rgb_image(const std::vector<int>& samples, const std::string& suffix) {
+  if (VIPS_INIT("convert-tests") != 0) throw std::runtime_error("vips");
+  std::vector<std::uint8_t> narrow(samples.begin(), samples.end());
+  VImage image = VImage::new_from_memory(narrow.data(), narrow.size(), 2, 2, 3, VIPS_FORMAT_UCHAR)
+                     .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+  void* data = nullptr;
+  std::size_t size = 0;
+  if (suffix == ".bmp") {
+    VipsBlob* blob = image.magicksave_buffer(VImage::option()->set("format", "bmp"));
+    std::size_t length = 0;
+    const auto* bytes = static_cast<const std::uint8_t*>(vips_blob_get(blob, &length));
+    Bytes out(bytes, bytes + length);
+    vips_area_unref(VIPS_AREA(blob));
+    return out;
+  } else {
+    image.write_to_buffer((suffix == ".webp" ? suffix + "[lossless]" : suffix).c_str(), &data, &size);
+  }
+  return take_blob(data, size);
+}
+
 Rgb pixel_at(const std::string& path, int x, int y) {
   VImage image = VImage::new_from_file(path.c_str());
   std::vector<double> p = image.getpoint(x, y);

@@ -45,6 +45,10 @@ Bytes make_jpeg(int width, int height, int bands, std::vector<double> colour);
 Bytes make_png(int width, int height, int bands, const std::vector<int>& samples,
                bool sixteen_bit = false);
 
+// A 2 × 2 8-bit RGB image of the given samples, saved by the image library in `suffix`'s format
+// (".webp" lossless, ".tif", ".gif", ".bmp", ...).
+Bytes make_rgb_image(const std::vector<int>& samples, const std::string& suffix);
+
 struct Rgb {
   int r = 0, g = 0, b = 0;
 };

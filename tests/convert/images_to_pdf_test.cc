@@ -133,6 +133,21 @@ TEST_F(ImagesToPdfTest, DecodedImagesBecomeEightBitRgb) {
   }
 }
 
+TEST_F(ImagesToPdfTest, CommonFormatsAreDecoded) {
+  // Few enough colours for a GIF palette to keep them exactly.
+  const std::vector<int> samples = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+  for (const char* suffix : {".webp", ".tif", ".gif", ".bmp"}) {
+    SCOPED_TRACE(suffix);
+    const std::string in = add(std::string("image") + suffix, test::make_rgb_image(samples, suffix));
+    const std::string out = dir.file("out.pdf");
+    auto result = build_pdf_from_images({in}, out);
+    ASSERT_TRUE(result) << result.error();
+    QPDF pdf;
+    pdf.processFile(out.c_str());
+    EXPECT_EQ(stream_bytes(pdf, 2, false), Bytes(samples.begin(), samples.end()));
+  }
+}
+
 // The first two bytes decide the road, never the name alone.
 TEST_F(ImagesToPdfTest, BytesNotNamesChooseJpegPassThrough) {
   const Bytes png = make_png(3, 2, 3, std::vector<int>(18, 99));
