@@ -80,29 +80,30 @@ TEST_F(PdfiumLibraryTest, PixelByteOrder) {
   struct Case {
     const char* name;
     int flags;
-    std::uint8_t red_pixel[4];
+    FPDF_DWORD fill;  // 0xAARRGGBB
+    std::vector<int> fill_bytes, red_pixel;
   } cases[] = {
-      {"BGRA", FPDF_ANNOT, {0, 0, 255, 255}},
-      {"reversed", FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER, {255, 0, 0, 255}},
+      {"BGRA", FPDF_ANNOT, 0xFF336699, {0x99, 0x66, 0x33, 0xFF}, {0, 0, 255, 255}},
+      {"reversed", FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER, 0xFF336699, {0x99, 0x66, 0x33, 0xFF},
+       {255, 0, 0, 255}},
+      // Straight alpha: drawing onto a transparent bitmap leaves opaque red and clear pixels.
+      {"transparent", FPDF_ANNOT, 0x00000000, {0, 0, 0, 0}, {0, 0, 255, 255}},
+      {"half transparent", FPDF_ANNOT, 0x80FFFFFF, {0xFF, 0xFF, 0xFF, 0x80}, {0, 0, 255, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FPDF_BITMAP bitmap = api().BitmapCreateEx(10, 10, FPDFBitmap_BGRA, nullptr, 0);
     ASSERT_NE(bitmap, nullptr);
-    api().BitmapFillRect(bitmap, 0, 0, 10, 10, 0xFF336699);
+    api().BitmapFillRect(bitmap, 0, 0, 10, 10, c.fill);
     const auto* px = static_cast<const std::uint8_t*>(api().BitmapGetBuffer(bitmap));
-    EXPECT_EQ(px[0], 0x99);
-    EXPECT_EQ(px[1], 0x66);
-    EXPECT_EQ(px[2], 0x33);
-    EXPECT_EQ(px[3], 0xFF);
+    EXPECT_EQ(std::vector<int>(px, px + 4), c.fill_bytes);
     api().RenderPageBitmap(bitmap, page, 0, 0, 10, 10, 0, c.flags);
     const int stride = api().BitmapGetStride(bitmap);
     const std::uint8_t* left = px + 5 * stride + 1 * 4;
-    EXPECT_EQ(std::vector<int>(left, left + 4),
-              std::vector<int>(c.red_pixel, c.red_pixel + 4));
+    EXPECT_EQ(std::vector<int>(left, left + 4), c.red_pixel);
     // The page itself is transparent: the fill's bytes stay as they were on the right.
     const std::uint8_t* right = px + 5 * stride + 8 * 4;
-    EXPECT_EQ(std::vector<int>(right, right + 4), (std::vector<int>{0x99, 0x66, 0x33, 0xFF}));
+    EXPECT_EQ(std::vector<int>(right, right + 4), c.fill_bytes);
     api().BitmapDestroy(bitmap);
   }
   api().ClosePage(page);
