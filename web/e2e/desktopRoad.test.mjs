@@ -91,6 +91,31 @@ describe('Compress on the desktop road', () => {
     assert.equal(await page.getByTestId('pdf-card').count(), 1);
   });
 
+  it('drops a result that arrives after its document was removed', async () => {
+    const output = await readFile(files.path('small.pdf'));
+    let release;
+    const replied = new Promise((resolve) => (release = resolve));
+    await answerBridgeCalls(page, {
+      ...fileHandlers(files, () => '/in/photos.pdf'),
+      compress_pdf_bytes: async () => {
+        await replied;
+        return { originalSize: 1000, compressedSize: 500, percentSaved: 50.0, data: Array.from(output) };
+      },
+    });
+    await openTool(page, 'Compress');
+    await dropZone().click();
+    await page.getByRole('button', { name: 'Compress — Balanced' }).click();
+    await page.getByTestId('compress-busy').waitFor();
+    await page.getByRole('button', { name: 'Remove photos.pdf' }).click();
+    release();
+    await page.getByTestId('compress-busy').waitFor({ state: 'detached' });
+    await dropZone().click();
+    await page.getByTestId('pdf-card').waitFor();
+    assert.equal(await page.getByTestId('save-panel').count(), 0);
+    assert.equal(await page.getByTestId('compress-result').count(), 0);
+    await page.getByRole('button', { name: 'Compress — Balanced' }).waitFor();
+  });
+
   it('notes a large file before a run but not beside a result, never for Lossless; hands the result on to Organise', async () => {
     const output = await readFile(files.path('large.pdf'));
     await answerBridgeCalls(page, {
