@@ -5,7 +5,7 @@ import { after, before, beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { startBrowser } from './harness.mjs';
-import { answerBridgeCalls, bridgeInitScript, emitEvent, fileHandlers } from './fakeShell.mjs';
+import { answerBridgeCalls, bridgeInitScript, emitEvent, fileHandlers } from './bridgeDouble.mjs';
 import { pngBytes } from './imageFixtures.mjs';
 import { makeFixtureFolder, openTool, pdfBytes } from './toolFixtures.mjs';
 
