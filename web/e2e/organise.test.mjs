@@ -36,11 +36,13 @@ beforeEach(async () => {
 function saveOneButton(count) {
   return page.getByRole('button', { name: `Save as one PDF — ${count} page${count === 1 ? '' : 's'}` });
 }
-const thumbnails = () => page.getByRole('button', { name: /^Page \d+, (selected|deselected)$/ });
 /** Source page numbers of the thumbnails in their shown order. */
-const shownOrder = async () =>
-  (await thumbnails().evaluateAll((nodes) => nodes.map((n) => n.getAttribute('aria-label'))))
-    .map((label) => Number(/^Page (\d+)/.exec(label)[1]));
+const shownOrder = () =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('[aria-label]')]
+      .map((node) => /^Page (\d+), (selected|deselected)$/.exec(node.getAttribute('aria-label')))
+      .filter(Boolean)
+      .map((match) => Number(match[1])));
 const toolbar = (name) => page.getByRole('button', { name, exact: true });
 /** A key pressed with the focus outside any field. */
 const pressOnPage = async (keys) => {
@@ -58,7 +60,7 @@ describe('Organise', () => {
     assert.deepEqual(await shownOrder(), [4, 3, 2, 1]);
 
     // Page 4 is turned twice by its own button; Delete drops the previewed page (the first).
-    const fourth = page.getByRole('button', { name: 'Page 4, selected' });
+    const fourth = page.getByLabel('Page 4, selected', { exact: true });
     for (let i = 0; i < 2; i += 1) {
       await fourth.hover();
       await fourth.getByTitle('Rotate 90°').click();
