@@ -19,7 +19,7 @@ let page;
 
 before(async () => {
   browser = await startBrowser();
-  files = await makeFixtureFolder({ 'report.pdf': pdfBytes(4) });
+  files = await makeFixtureFolder({ 'report.pdf': pdfBytes(4), 'long.pdf': pdfBytes(3000) });
 });
 after(async () => {
   await browser?.close();
@@ -155,5 +155,21 @@ describe('Organise', () => {
     await page.waitForFunction(() =>
       document.querySelector('[aria-label^="Page "][aria-label$="selected"]')?.getAttribute('aria-label').startsWith('Page 1,'));
     assert.deepEqual(await shownOrder(), [1, 2, 3, 4]);
+  });
+
+  it('drops a result whose document was removed while it was made', async () => {
+    await page.getByRole('button', { name: 'Remove report.pdf' }).click();
+    await chooseFiles(page, [files.path('long.pdf')]);
+    await saveOneButton(3000).click();
+    await page.getByTestId('progress-block').waitFor();
+    await page.getByRole('button', { name: 'Remove long.pdf' }).click();
+    await page.getByTestId('progress-block').waitFor({ state: 'detached', timeout: 60_000 });
+    assert.equal(await page.getByTestId('save-panel').count(), 0);
+
+    await chooseFiles(page, [files.path('report.pdf')]);
+    await saveOneButton(4).waitFor();
+    await page.waitForTimeout(300);
+    assert.equal(await page.getByTestId('save-panel').count(), 0);
+    assert.equal(await page.getByRole('alert').count(), 0);
   });
 });
