@@ -12,6 +12,7 @@ import {
   openTool,
   pageWidthOf,
   pdfBytes,
+  pngBytes,
 } from './toolFixtures.mjs';
 
 let browser;
@@ -25,6 +26,8 @@ before(async () => {
     'locked.pdf': lockedPdfBytes(),
     'report_b.pdf': pdfBytes(2),
     'cover.pdf': pdfBytes(1),
+    'scan1.png': pngBytes(400, 300),
+    'scan2.png': pngBytes(40, 30),
   });
 });
 after(async () => {
@@ -193,5 +196,18 @@ describe('Merge', () => {
     await page.getByRole('button', { name: 'Open in Compress →' }).click();
     await page.getByTestId('tool-grid').getByRole('button', { name: /^Compress/, pressed: true }).waitFor();
     await page.getByTestId('merge-file-card').first().waitFor({ state: 'detached' });
+  });
+
+  it('takes images as one-page PDFs and names the result after them', async () => {
+    await chooseFiles(page, [files.path('scan1.png'), files.path('scan2.png')]);
+    await cards().nth(1).waitFor();
+    assert.deepEqual(await cards().locator('.font-bold').allTextContents(), ['PNG', 'PNG']);
+    await cards().nth(0).getByText(/^1 page · /).waitFor();
+    await runButton().click();
+    const name = page.getByRole('textbox', { name: 'File name' });
+    assert.equal(await name.inputValue(), 'scan_merged.pdf');
+    const saved = await downloadOf(page, files.dir, () => name.press('Enter'));
+    const pages = await describePages(saved.path);
+    assert.deepEqual(pages.map((p) => p.width), [300, 30]);
   });
 });
