@@ -10,12 +10,12 @@ interface PreviewState {
   isOpen: boolean;
   zoomLevel: ZoomLevel;
   open: (fileId: string, arrayBuffer: ArrayBuffer, pageIndex: number, totalPages: number) => void;
+  /** Leaves the zoom as it is: the chosen zoom lasts for the page's life. */
   close: () => void;
   setPage: (pageIndex: number) => void;
   setZoom: (zoomLevel: ZoomLevel) => void;
 }
 
-// One preview for the whole page. The zoom outlives open and close on purpose.
 export const usePreviewStore = create<PreviewState>()((set) => ({
   fileId: null,
   arrayBuffer: null,
@@ -23,8 +23,7 @@ export const usePreviewStore = create<PreviewState>()((set) => ({
   totalPages: 0,
   isOpen: false,
   zoomLevel: 'fit',
-  open: (fileId, arrayBuffer, pageIndex, totalPages) =>
-    set({ fileId, arrayBuffer, pageIndex, totalPages, isOpen: true }),
+  open: (fileId, arrayBuffer, pageIndex, totalPages) => set({ fileId, arrayBuffer, pageIndex, totalPages, isOpen: true }),
   close: () => set({ isOpen: false, fileId: null, arrayBuffer: null, pageIndex: 0, totalPages: 0 }),
   setPage: (pageIndex) => set({ pageIndex }),
   setZoom: (zoomLevel) => set({ zoomLevel }),
