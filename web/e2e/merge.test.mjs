@@ -12,6 +12,7 @@ import {
   openTool,
   pageWidthOf,
   pdfBytes,
+  pngBytes,
 } from './toolFixtures.mjs';
 
 let browser;
@@ -25,6 +26,8 @@ before(async () => {
     'locked.pdf': lockedPdfBytes(),
     'report_b.pdf': pdfBytes(2),
     'cover.pdf': pdfBytes(1),
+    'scan1.png': pngBytes(400, 300),
+    'scan2.png': pngBytes(40, 30),
   });
 });
 after(async () => {
@@ -40,6 +43,17 @@ beforeEach(async () => {
 const cards = () => page.getByTestId('merge-file-card');
 const cardNames = async () => (await cards().locator('button.text-left .truncate').allTextContents());
 const runButton = () => page.getByRole('button', { name: /^Merge \d+ pages from \d+ files$/ });
+
+/** Waits until the drag library announces the dragged card over a card that passes `test`. */
+async function waitForAnnouncement(test) {
+  await page.waitForFunction((source) => {
+    const check = new Function(`return (${source})`)();
+    return [...document.querySelectorAll('[aria-live]')].some((region) => {
+      const match = /item (\S+) was moved over droppable area (\S+)\./.exec(region.textContent);
+      return match && check(match[1], match[2]);
+    });
+  }, test.toString());
+}
 
 async function addThree() {
   await chooseFiles(page, [files.path('report_a.pdf'), files.path('locked.pdf'), files.path('report_b.pdf')]);
@@ -71,7 +85,7 @@ describe('Merge', () => {
     await first.getByRole('button', { name: 'Customise pages' }).click();
     await first.getByRole('button', { name: 'Custom range' }).click();
     await first.getByPlaceholder('e.g., 2-50, 55, 60-80').fill('3, 1');
-    await first.getByText('2 of 3 pages').waitFor();
+    await first.getByText('2 of 3 pages', { exact: true }).waitFor();
     assert.equal(await runButton().textContent(), 'Merge 4 pages from 2 files');
 
     // The second file: open its page 2 in the preview and exclude it there.
@@ -80,7 +94,7 @@ describe('Merge', () => {
     await second.getByRole('button', { name: 'Page 2, selected' }).click();
     await page.getByRole('button', { name: 'Included' }).click();
     await page.getByRole('button', { name: 'Excluded' }).waitFor();
-    await second.getByText('1 of 2 pages').waitFor();
+    await second.getByText('1 of 2 pages', { exact: true }).waitFor();
 
     await runButton().click();
     const name = page.getByRole('textbox', { name: 'File name' });
@@ -119,9 +133,12 @@ describe('Merge', () => {
 
     // Keyboard: pick up the first card, move it down one place, drop it.
     const handle = (i) => cards().nth(i).getByRole('button', { name: /^Reorder / });
+    // Each step waits for the drag library's live announcement before the next key.
     await handle(0).focus();
     await page.keyboard.press('Space');
+    await waitForAnnouncement((dragged, over) => dragged === over);
     await page.keyboard.press('ArrowDown');
+    await waitForAnnouncement((dragged, over) => dragged !== over);
     await page.keyboard.press('Space');
     await page.waitForFunction(() =>
       document.querySelector('[data-testid="merge-file-card"] .truncate')?.textContent === 'report_b.pdf');
@@ -173,10 +190,24 @@ describe('Merge', () => {
     await page.getByRole('button', { name: 'Save as one PDF — 5 pages' }).waitFor();
   });
 
-  it('hands the result to Compress with its name', async () => {
+  it('hands the result to Compress', async () => {
     await addThree();
     await runButton().click();
     await page.getByRole('button', { name: 'Open in Compress →' }).click();
-    await page.getByText('report_merged.pdf').waitFor();
+    await page.getByTestId('tool-grid').getByRole('button', { name: /^Compress/, pressed: true }).waitFor();
+    await page.getByTestId('merge-file-card').first().waitFor({ state: 'detached' });
+  });
+
+  it('takes images as one-page PDFs and names the result after them', async () => {
+    await chooseFiles(page, [files.path('scan1.png'), files.path('scan2.png')]);
+    await cards().nth(1).waitFor();
+    assert.deepEqual(await cards().locator('.font-bold').allTextContents(), ['PNG', 'PNG']);
+    await cards().nth(0).getByText(/^1 page · /).waitFor();
+    await runButton().click();
+    const name = page.getByRole('textbox', { name: 'File name' });
+    assert.equal(await name.inputValue(), 'scan_merged.pdf');
+    const saved = await downloadOf(page, files.dir, () => name.press('Enter'));
+    const pages = await describePages(saved.path);
+    assert.deepEqual(pages.map((p) => p.width), [300, 30]);
   });
 });

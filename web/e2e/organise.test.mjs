@@ -19,7 +19,7 @@ let page;
 
 before(async () => {
   browser = await startBrowser();
-  files = await makeFixtureFolder({ 'report.pdf': pdfBytes(4) });
+  files = await makeFixtureFolder({ 'report.pdf': pdfBytes(4), 'long.pdf': pdfBytes(3000) });
 });
 after(async () => {
   await browser?.close();
@@ -36,11 +36,13 @@ beforeEach(async () => {
 function saveOneButton(count) {
   return page.getByRole('button', { name: `Save as one PDF — ${count} page${count === 1 ? '' : 's'}` });
 }
-const thumbnails = () => page.getByRole('button', { name: /^Page \d+, (selected|deselected)$/ });
 /** Source page numbers of the thumbnails in their shown order. */
-const shownOrder = async () =>
-  (await thumbnails().evaluateAll((nodes) => nodes.map((n) => n.getAttribute('aria-label'))))
-    .map((label) => Number(/^Page (\d+)/.exec(label)[1]));
+const shownOrder = () =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('[aria-label]')]
+      .map((node) => /^Page (\d+), (selected|deselected)$/.exec(node.getAttribute('aria-label')))
+      .filter(Boolean)
+      .map((match) => Number(match[1])));
 const toolbar = (name) => page.getByRole('button', { name, exact: true });
 /** A key pressed with the focus outside any field. */
 const pressOnPage = async (keys) => {
@@ -58,7 +60,7 @@ describe('Organise', () => {
     assert.deepEqual(await shownOrder(), [4, 3, 2, 1]);
 
     // Page 4 is turned twice by its own button; Delete drops the previewed page (the first).
-    const fourth = page.getByRole('button', { name: 'Page 4, selected' });
+    const fourth = page.getByLabel('Page 4, selected', { exact: true });
     for (let i = 0; i < 2; i += 1) {
       await fourth.hover();
       await fourth.getByTitle('Rotate 90°').click();
@@ -153,5 +155,21 @@ describe('Organise', () => {
     await page.waitForFunction(() =>
       document.querySelector('[aria-label^="Page "][aria-label$="selected"]')?.getAttribute('aria-label').startsWith('Page 1,'));
     assert.deepEqual(await shownOrder(), [1, 2, 3, 4]);
+  });
+
+  it('drops a result whose document was removed while it was made', async () => {
+    await page.getByRole('button', { name: 'Remove report.pdf' }).click();
+    await chooseFiles(page, [files.path('long.pdf')]);
+    await saveOneButton(3000).click();
+    await page.getByTestId('progress-block').waitFor();
+    await page.getByRole('button', { name: 'Remove long.pdf' }).click();
+    await page.getByTestId('progress-block').waitFor({ state: 'detached', timeout: 60_000 });
+    assert.equal(await page.getByTestId('save-panel').count(), 0);
+
+    await chooseFiles(page, [files.path('report.pdf')]);
+    await saveOneButton(4).waitFor();
+    await page.waitForTimeout(300);
+    assert.equal(await page.getByTestId('save-panel').count(), 0);
+    assert.equal(await page.getByRole('alert').count(), 0);
   });
 });

@@ -2,7 +2,7 @@
 // screen uses them. It is built into e2e/.build/, never into the shipped page.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import '../../src/index.css';
+import './harness.css';
 import { initI18n } from '../../src/i18n';
 import { ComponentsHarness } from './ComponentsHarness';
 

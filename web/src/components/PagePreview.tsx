@@ -17,6 +17,9 @@ export interface PagePreviewProps {
 
 const RESIZE_SETTLE_MS = 200;
 
+const keyboardDragActive = () =>
+  document.activeElement?.closest('[aria-roledescription="sortable"][aria-pressed="true"]') != null;
+
 export function PagePreview({ selectedIndices, onTogglePage, rotation = 0, showClose = true, pageOrder }: PagePreviewProps) {
   const { t } = useTranslation();
   const { fileId, arrayBuffer, pageIndex, totalPages, isOpen, zoomLevel, setPage, setZoom, close } = usePreviewStore();
@@ -87,6 +90,8 @@ export function PagePreview({ selectedIndices, onTogglePage, rotation = 0, showC
   useEffect(() => {
     if (!isOpen) return;
     const onKey = (event: KeyboardEvent) => {
+      // While a thumbnail is being moved by keyboard, the arrows and Escape belong to the move.
+      if (keyboardDragActive()) return;
       if (event.key === 'ArrowLeft' && canPrevious) {
         event.preventDefault();
         previous();

@@ -1,4 +1,5 @@
 // Which files the drop zones take and which images become a one-page PDF.
+import { extensionOf } from '../fileNames';
 
 export const imageMimeTypes = ['image/png', 'image/jpeg', 'image/webp', 'image/bmp', 'image/tiff', 'image/gif'];
 export const imageExtensions = ['.png', '.jpg', '.jpeg', '.webp', '.bmp', '.tiff', '.tif', '.gif'];
@@ -6,15 +7,6 @@ export const convertibleImageMimeTypes = ['image/png', 'image/jpeg', 'image/webp
 export const convertibleImageExtensions = ['.png', '.jpg', '.jpeg', '.webp', '.bmp'];
 
 type NamedFile = Pick<File, 'name' | 'type'>;
-
-/** "Report.PDF" → ".pdf"; "README" and "name." → "". */
-export function fileExtension(name: string): string {
-  const lower = name.toLowerCase();
-  const dot = lower.lastIndexOf('.');
-  if (dot < 0) return '';
-  const ext = lower.slice(dot);
-  return /[^.]/.test(ext) ? ext : '';
-}
 
 export function isPdfFile(file: NamedFile): boolean {
   return file.type === 'application/pdf' || file.name.toLowerCase().endsWith('.pdf');
@@ -36,6 +28,6 @@ export function isAcceptedFile(file: NamedFile, acceptImages: boolean, imagesOnl
 export function isConvertibleImage(file: NamedFile): boolean {
   return (
     convertibleImageMimeTypes.includes(file.type) ||
-    convertibleImageExtensions.includes(fileExtension(file.name))
+    convertibleImageExtensions.includes(extensionOf(file.name))
   );
 }

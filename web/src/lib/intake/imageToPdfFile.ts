@@ -1,7 +1,7 @@
 import { PDFDocument, type PDFImage } from 'pdf-lib';
 import type { DocumentFile } from './documentFile';
-import { fileExtension } from './fileKinds';
-import { newDocumentId } from './newDocumentId';
+import { extensionOf } from '../fileNames';
+import { randomId } from '../randomId';
 
 export const A4_WIDTH_PT = 595;
 export const A4_HEIGHT_PT = 842;
@@ -15,7 +15,7 @@ export function directEmbedKind(file: Pick<File, 'name' | 'type'>): DirectEmbedK
   const type = file.type.toLowerCase();
   if (type === 'image/png') return 'png';
   if (type === 'image/jpeg') return 'jpeg';
-  const ext = fileExtension(file.name);
+  const ext = extensionOf(file.name);
   if (ext === '.png') return 'png';
   if (ext === '.jpg' || ext === '.jpeg') return 'jpeg';
   return null;
@@ -83,7 +83,7 @@ export async function imageToPdfFile(file: File): Promise<DocumentFile> {
   page.drawImage(image, { x: 0, y: 0, width: size.width, height: size.height });
   const saved = await doc.save();
   return {
-    id: newDocumentId(),
+    id: randomId(),
     name: file.name,
     pageCount: 1,
     sizeBytes: file.size,

@@ -1,7 +1,7 @@
 import { PDFDocument } from 'pdf-lib';
 import type { DocumentFile } from './documentFile';
 import { isPdfFile } from './fileKinds';
-import { newDocumentId } from './newDocumentId';
+import { randomId } from '../randomId';
 
 // These messages are shown as they stand in every language.
 export const FILE_EMPTY_MESSAGE = 'This file is empty.';
@@ -54,7 +54,7 @@ export async function loadPdfFile(file: File): Promise<DocumentFile> {
     throw new Error(describePdfLoadError(error, file.name));
   }
   return {
-    id: newDocumentId(),
+    id: randomId(),
     name: file.name,
     pageCount,
     sizeBytes: file.size,

@@ -8,7 +8,7 @@ import { StatusBar } from '../../components/StatusBar';
 import { useCompleteStatusReset } from '../../hooks/useCompleteStatusReset';
 import type { DocumentFile } from '../../lib/intake/documentFile';
 import { formatFileSize } from '../../lib/intake/formatFileSize';
-import { newDocumentId } from '../../lib/intake/newDocumentId';
+import { randomId } from '../../lib/randomId';
 import { selectedPageCount } from '../../lib/intake/selectedPageCount';
 import { pageIndexRange } from '../../lib/pages/pageRange';
 import { releaseFileRenders } from '../../lib/pages/thumbnailCache';
@@ -70,7 +70,7 @@ export function OrganiseTool() {
   // A hand-off from Merge or Compress is taken once, when the screen opens.
   useIncomingTransfer((transfer) =>
     replaceDocument({
-      id: newDocumentId(),
+      id: randomId(),
       name: transfer.name,
       pageCount: transfer.pageCount,
       sizeBytes: transfer.sizeBytes,
