@@ -1,30 +1,13 @@
 // The program starts, shows its embedded page in the configured window and ends with the right
 // exit code.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { sleep, startFolvane } from './lib/webdriver.mjs';
-
-// The visible X windows titled `name`, with their sizes.
-function windowsTitled(name) {
-  let ids;
-  try {
-    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { encoding: 'utf8' });
-  } catch {
-    return []; // xdotool exits 1 when nothing matches
-  }
-  return ids
-    .split('\n')
-    .filter(Boolean)
-    .map((id) => {
-      const shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], { encoding: 'utf8' });
-      const get = (key) => Number(shell.match(new RegExp(`^${key}=(\\d+)`, 'm'))[1]);
-      return { id, width: get('WIDTH'), height: get('HEIGHT') };
-    });
-}
+import { windowsTitled } from './lib/x11.mjs';
 
 // Runs `program` while xev watches the root window, and returns its exit code, its standard
 // error and whether any top-level window was mapped (shown) meanwhile.
