@@ -1,7 +1,7 @@
 // The program starts, shows its embedded page in the configured window and ends with the right
 // exit code.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -98,13 +98,19 @@ test('local storage survives a restart', async () => {
   }
 });
 
-test('a context that fails to build ends the program with 101 before any window appears', async () => {
+test('start-up failures end the program with 101 before any window appears', async () => {
   const failing = await runWatchingWindows(process.env.FOLVANE_FAILING_PROGRAM);
   assert.equal(failing.code, 101);
   assert.equal(failing.mapped, false);
   const lines = failing.stderr.trimEnd().split('\n');
   assert.match(lines.at(-2), /^thread 'gen-app-context' panicked at src\/context\/generate_app_context\.cc:\d+:\d+: failed to parse the package version "3\.0\.x": /);
   assert.equal(lines.at(-1), 'folvane: the generated context panicked during its creation');
+
+  // Without a display the shell cannot start its loop: also 101, with the main thread's report.
+  const { DISPLAY, ...noDisplay } = process.env;
+  const headless = spawnSync(process.env.FOLVANE_PROGRAM, [], { env: noDisplay, encoding: 'utf8' });
+  assert.equal(headless.status, 101);
+  assert.match(headless.stderr, /^thread 'main' panicked at src\/shell\/application\.cc:\d+:\d+: failed to initialise GTK: cannot open the display$/m);
 
   // The same watch sees the real program's window, so the check above can fail.
   const normal = await runWatchingWindows(process.env.FOLVANE_PROGRAM, { killAfterMs: 3000 });
