@@ -27,6 +27,7 @@ gboolean on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpoin
       confirm ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO, confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK,
       "%s", webkit_script_dialog_get_message(dialog));
   if (parent) gtk_window_set_title(GTK_WINDOW(message), gtk_window_get_title(parent));
+  if (confirm) gtk_dialog_set_default_response(GTK_DIALOG(message), GTK_RESPONSE_OK);
   // The page waits until the dialog is closed; answer when the user does.
   g_signal_connect(message, "response", G_CALLBACK(on_message_response), webkit_script_dialog_ref(dialog));
   gtk_widget_show(message);

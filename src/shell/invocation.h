@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "json_string.h"
+
 namespace folvane {
 
 // The reply side of one call. Copies share the call; the first reply wins and later ones are
@@ -48,8 +50,5 @@ struct Invocation {
 // The command handler: takes the call, starts its work and returns at once; false when it does
 // not know the command (the shell then answers with its not-found failure).
 using CommandHandler = std::function<bool(Invocation)>;
-
-// Encodes `text` as a JSON string.
-std::string json_string(std::string_view text);
 
 }  // namespace folvane

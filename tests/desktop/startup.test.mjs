@@ -1,30 +1,13 @@
 // The program starts, shows its embedded page in the configured window and ends with the right
 // exit code.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { sleep, startFolvane } from './lib/webdriver.mjs';
-
-// The visible X windows titled `name`, with their sizes.
-function windowsTitled(name) {
-  let ids;
-  try {
-    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { encoding: 'utf8' });
-  } catch {
-    return []; // xdotool exits 1 when nothing matches
-  }
-  return ids
-    .split('\n')
-    .filter(Boolean)
-    .map((id) => {
-      const shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], { encoding: 'utf8' });
-      const get = (key) => Number(shell.match(new RegExp(`^${key}=(\\d+)`, 'm'))[1]);
-      return { id, width: get('WIDTH'), height: get('HEIGHT') };
-    });
-}
+import { windowsTitled } from './lib/x11.mjs';
 
 // Runs `program` while xev watches the root window, and returns its exit code, its standard
 // error and whether any top-level window was mapped (shown) meanwhile.
@@ -115,13 +98,19 @@ test('local storage survives a restart', async () => {
   }
 });
 
-test('a context that fails to build ends the program with 101 before any window appears', async () => {
+test('start-up failures end the program with 101 before any window appears', async () => {
   const failing = await runWatchingWindows(process.env.FOLVANE_FAILING_PROGRAM);
   assert.equal(failing.code, 101);
   assert.equal(failing.mapped, false);
   const lines = failing.stderr.trimEnd().split('\n');
   assert.match(lines.at(-2), /^thread 'gen-app-context' panicked at src\/context\/generate_app_context\.cc:\d+:\d+: failed to parse the package version "3\.0\.x": /);
   assert.equal(lines.at(-1), 'folvane: the generated context panicked during its creation');
+
+  // Without a display the shell cannot start its loop: also 101, with the main thread's report.
+  const { DISPLAY, ...noDisplay } = process.env;
+  const headless = spawnSync(process.env.FOLVANE_PROGRAM, [], { env: noDisplay, encoding: 'utf8' });
+  assert.equal(headless.status, 101);
+  assert.match(headless.stderr, /^thread 'main' panicked at src\/shell\/application\.cc:\d+:\d+: failed to initialise GTK: cannot open the display$/m);
 
   // The same watch sees the real program's window, so the check above can fail.
   const normal = await runWatchingWindows(process.env.FOLVANE_PROGRAM, { killAfterMs: 3000 });

@@ -1,0 +1,26 @@
+// What a person sees and does on the X display the tests run on (xdotool).
+import { execFileSync } from 'node:child_process';
+
+// The visible X windows titled exactly `title`, with their sizes, oldest first.
+export function windowsTitled(title) {
+  let ids;
+  try {
+    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { encoding: 'utf8' });
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+  return ids
+    .split('\n')
+    .filter(Boolean)
+    .map((id) => {
+      const shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], { encoding: 'utf8' });
+      const get = (key) => Number(shell.match(new RegExp(`^${key}=(\\d+)`, 'm'))[1]);
+      return { id, width: get('WIDTH'), height: get('HEIGHT') };
+    });
+}
+
+// Focuses the window and types the key as a keyboard would (GTK ignores synthetic key events).
+export function pressKey(windowId, key) {
+  execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
+  execFileSync('xdotool', ['key', key]);
+}
