@@ -96,7 +96,7 @@ std::expected<vips::VImage, std::string> decode_flate(const ImageStreamInfo& inf
   } else {
     samples = std::move(*inflated);
   }
-  return raw_pixels_to_image(samples, info.width, info.height, info.color,
+  return raw_pixels_to_image(std::move(samples), info.width, info.height, info.color,
                              info.bits_per_component);
 }
 

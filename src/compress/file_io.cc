@@ -39,18 +39,32 @@ std::expected<std::string, std::string> read_whole_file(const std::string& path)
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return std::unexpected(system_error_text());
   if (S_ISDIR(info.st_mode)) return std::unexpected(std::strerror(EISDIR));
+  // Read straight into the string; the size may change while we read, so go on to the end.
   std::string data;
-  data.reserve(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
-  char chunk[1 << 16];
-  while (true) {
-    const ssize_t count = ::read(fd.get(), chunk, sizeof chunk);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(system_error_text());
-    }
-    if (count == 0) break;
-    data.append(chunk, static_cast<std::size_t>(count));
+  std::size_t filled = 0;
+  std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 65536;
+  int read_error = 0;
+  bool at_end = false;
+  while (!at_end && read_error == 0) {
+    data.resize_and_overwrite(capacity, [&](char* buffer, std::size_t size) {
+      while (filled < size) {
+        const ssize_t count = ::read(fd.get(), buffer + filled, size - filled);
+        if (count < 0) {
+          if (errno == EINTR) continue;
+          read_error = errno;
+          break;
+        }
+        if (count == 0) {
+          at_end = true;
+          break;
+        }
+        filled += static_cast<std::size_t>(count);
+      }
+      return filled;
+    });
+    capacity *= 2;
   }
+  if (read_error != 0) return std::unexpected(std::strerror(read_error));
   return data;
 }
 

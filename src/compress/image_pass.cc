@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <qpdf/Buffer.hh>
-
 #include "compress/color_space_class.h"
 #include "compress/compress_log.h"
 #include "compress/pdf_objects.h"
@@ -161,8 +159,7 @@ ImagePassCounts run_image_pass(QPDF& document, const ImagePassSettings& settings
                           static_cast<std::uint64_t>(id.getGen()), 0, info.color,
                           estimated_pixel_bytes(info)};
     try {
-      std::shared_ptr<Buffer> stored = object.getRawStreamData();
-      info.content.assign(reinterpret_cast<const char*>(stored->getBuffer()), stored->getSize());
+      info.content = stored_stream_bytes(object);
     } catch (const std::exception& error) {
       queue.submit_failure(ticket, error.what());
       continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <zlib.h>
 
 namespace folvane {
@@ -36,6 +37,18 @@ std::string zlib_error_text(int code, const char* message) {
   }
 }
 
+// Deflate never expands more than 1032 to 1; with that as the first guess a bounded call
+// allocates once. The buffer is never zero-filled: only what zlib writes is touched.
+constexpr std::size_t kDeflateMaxRatio = 1032;
+
+std::size_t first_capacity(std::size_t input, std::size_t max_output) {
+  const std::size_t most = input > (SIZE_MAX - 1024) / kDeflateMaxRatio
+                               ? SIZE_MAX
+                               : input * kDeflateMaxRatio + 1024;
+  if (max_output != SIZE_MAX) return std::min(max_output, most);
+  return std::min(most, std::max<std::size_t>(input * 4, 64 * 1024));
+}
+
 std::expected<std::string, std::string> inflate_with(std::string_view data, int window_bits,
                                                      std::size_t max_output) {
   Inflater inflater(window_bits);
@@ -45,32 +58,44 @@ std::expected<std::string, std::string> inflate_with(std::string_view data, int 
   std::string out;
   std::size_t produced = 0;
   std::size_t consumed = 0;
-  out.resize(std::min(max_output, std::max<std::size_t>(data.size() * 4, 64 * 1024)));
-
-  while (true) {
-    if (produced == max_output) break;
-    if (produced == out.size()) {
-      out.resize(std::min(max_output, out.size() + std::max<std::size_t>(out.size(), 64 * 1024)));
+  std::string error;
+  std::size_t capacity = first_capacity(data.size(), max_output);
+  bool done = false;
+  while (!done && error.empty()) {
+    out.resize_and_overwrite(capacity, [&](char* buffer, std::size_t size) {
+      while (true) {
+        if (produced == max_output) {
+          done = true;
+          break;
+        }
+        if (produced == size) break;  // full: grow and come back
+        const std::size_t in_left = data.size() - consumed;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
+        z.avail_in = static_cast<uInt>(std::min<std::size_t>(in_left, UINT_MAX));
+        z.next_out = reinterpret_cast<Bytef*>(buffer + produced);
+        z.avail_out = static_cast<uInt>(std::min<std::size_t>(size - produced, UINT_MAX));
+        const uInt in_before = z.avail_in;
+        const uInt out_before = z.avail_out;
+        const int code = inflate(&z, Z_NO_FLUSH);
+        consumed += in_before - z.avail_in;
+        produced += out_before - z.avail_out;
+        if (code == Z_STREAM_END) {
+          done = true;
+          break;
+        }
+        if (code == Z_OK) continue;
+        if (code == Z_BUF_ERROR && consumed < data.size()) continue;
+        error = code == Z_BUF_ERROR ? "unexpected end of deflate stream"
+                                    : zlib_error_text(code, z.msg);
+        break;
+      }
+      return produced;
+    });
+    if (!done && error.empty()) {
+      capacity = std::min(max_output, capacity + std::max<std::size_t>(capacity, 64 * 1024));
     }
-    // zlib counts in 32 bits; feed it in slices.
-    const std::size_t in_left = data.size() - consumed;
-    const std::size_t out_left = out.size() - produced;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
-    z.avail_in = static_cast<uInt>(std::min<std::size_t>(in_left, UINT_MAX));
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-    z.avail_out = static_cast<uInt>(std::min<std::size_t>(out_left, UINT_MAX));
-    const uInt in_before = z.avail_in;
-    const uInt out_before = z.avail_out;
-    const int code = inflate(&z, Z_NO_FLUSH);
-    consumed += in_before - z.avail_in;
-    produced += out_before - z.avail_out;
-    if (code == Z_STREAM_END) break;
-    if (code == Z_OK) continue;
-    if (code == Z_BUF_ERROR && consumed < data.size()) continue;  // needed more room
-    if (code == Z_BUF_ERROR) return std::unexpected("unexpected end of deflate stream");
-    return std::unexpected(zlib_error_text(code, z.msg));
   }
-  out.resize(produced);
+  if (!error.empty()) return std::unexpected(error);
   return out;
 }
 

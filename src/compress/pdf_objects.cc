@@ -1,6 +1,11 @@
 #include "compress/pdf_objects.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include <qpdf/Pl_String.hh>
+
+#include "compress/pdf_values.h"
 
 namespace folvane {
 
@@ -11,6 +16,21 @@ std::vector<QPDFObjectHandle> objects_in_id_order(QPDF& document) {
                      return a.getObjGen() < b.getObjGen();
                    });
   return objects;
+}
+
+std::string stored_stream_bytes(QPDFObjectHandle stream) {
+  std::string bytes;
+  if (auto length = stored_entry(stream.getDict(), "/Length")) {
+    if (auto declared = stored_integer(*length); declared && *declared > 0 && *declared < (1ll << 31)) {
+      bytes.reserve(static_cast<std::size_t>(*declared));
+    }
+  }
+  Pl_String sink("stream bytes", nullptr, bytes);
+  bool filtered = false;
+  if (!stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_none, true, false)) {
+    throw std::runtime_error("stream data could not be read");
+  }
+  return bytes;
 }
 
 }  // namespace folvane

@@ -25,6 +25,8 @@ std::string undo_png_predictor(std::string_view data, std::uint32_t width, std::
   std::string out;
   if (row_length == 0 || data.empty()) return out;
 
+  const std::uint64_t rows_present = data.size() / (row_length + 1) + 1;
+  out.reserve(std::min<std::uint64_t>(height, rows_present) * row_length);
   std::string previous(row_length, '\0');
   std::string row(row_length, '\0');
   for (std::uint64_t i = 0; i < height; ++i) {

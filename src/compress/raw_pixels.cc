@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "compress/vips_runtime.h"
@@ -32,8 +33,11 @@ const char* creation_failure(PixelColorSpace color) {
   }
 }
 
-std::expected<vips::VImage, std::string> image_from_samples(const void* samples,
-                                                            std::size_t size,
+void free_samples(VipsImage*, gpointer samples) { delete static_cast<std::string*>(samples); }
+
+// The image takes the samples over (no copy of what may be hundreds of megabytes) and frees
+// them when it closes.
+std::expected<vips::VImage, std::string> image_from_samples(std::string samples,
                                                             std::uint32_t width,
                                                             std::uint32_t height, int bands,
                                                             PixelColorSpace color) {
@@ -41,14 +45,17 @@ std::expected<vips::VImage, std::string> image_from_samples(const void* samples,
       height > INT_MAX) {
     return std::unexpected(creation_failure(color));
   }
-  VipsImage* copy = vips_image_new_from_memory_copy(samples, size, static_cast<int>(width),
-                                                    static_cast<int>(height), bands,
-                                                    VIPS_FORMAT_UCHAR);
-  if (copy == nullptr) {
+  const std::size_t size = std::size_t{width} * height * static_cast<std::size_t>(bands);
+  auto owned = std::make_unique<std::string>(std::move(samples));
+  VipsImage* wrapped = vips_image_new_from_memory(owned->data(), size, static_cast<int>(width),
+                                                  static_cast<int>(height), bands,
+                                                  VIPS_FORMAT_UCHAR);
+  if (wrapped == nullptr) {
     vips_error_clear();
     return std::unexpected(creation_failure(color));
   }
-  vips::VImage image(copy);
+  g_signal_connect(wrapped, "postclose", G_CALLBACK(free_samples), owned.release());
+  vips::VImage image(wrapped);
   try {
     auto interpretation = bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
     return image.copy(vips::VImage::option()->set("interpretation", interpretation));
@@ -65,7 +72,7 @@ Rgb8 cmyk_to_rgb(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k)
   return {channel(c, key), channel(m, key), channel(y, key)};
 }
 
-std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string_view data,
+std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string data,
                                                              std::uint32_t width,
                                                              std::uint32_t height,
                                                              PixelColorSpace color,
@@ -86,21 +93,24 @@ std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string_view da
   const auto needed_bytes = static_cast<std::size_t>(needed);
   switch (color) {
     case PixelColorSpace::Gray:
-      return image_from_samples(data.data(), needed_bytes, width, height, 1, color);
+      return image_from_samples(std::move(data), width, height, 1, color);
     case PixelColorSpace::Rgb:
-      return image_from_samples(data.data(), needed_bytes, width, height, 3, color);
+      return image_from_samples(std::move(data), width, height, 3, color);
     case PixelColorSpace::Cmyk: {
       const std::size_t pixels = needed_bytes / 4;
-      std::string rgb(pixels * 3, '\0');
-      const auto* in = reinterpret_cast<const std::uint8_t*>(data.data());
-      auto* out = reinterpret_cast<std::uint8_t*>(rgb.data());
-      for (std::size_t i = 0; i < pixels; ++i, in += 4, out += 3) {
-        const Rgb8 pixel = cmyk_to_rgb(in[0], in[1], in[2], in[3]);
-        out[0] = pixel.r;
-        out[1] = pixel.g;
-        out[2] = pixel.b;
-      }
-      return image_from_samples(rgb.data(), rgb.size(), width, height, 3, color);
+      std::string rgb;
+      rgb.resize_and_overwrite(pixels * 3, [&](char* buffer, std::size_t size) {
+        const auto* in = reinterpret_cast<const std::uint8_t*>(data.data());
+        auto* out = reinterpret_cast<std::uint8_t*>(buffer);
+        for (std::size_t i = 0; i < pixels; ++i, in += 4, out += 3) {
+          const Rgb8 pixel = cmyk_to_rgb(in[0], in[1], in[2], in[3]);
+          out[0] = pixel.r;
+          out[1] = pixel.g;
+          out[2] = pixel.b;
+        }
+        return size;
+      });
+      return image_from_samples(std::move(rgb), width, height, 3, color);
     }
     case PixelColorSpace::Unsupported: break;
   }

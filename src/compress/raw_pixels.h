@@ -13,9 +13,10 @@
 namespace folvane {
 
 // Rows top to bottom without gaps; bytes beyond width * height * components are ignored.
+// Takes the bytes by value: a caller done with them moves them in and they are not copied.
 // Fails with "Unsupported bits per component: {bpc}", "Pixel data too short: ...", or the
 // "Failed to create ... image" texts when the image library refuses the size.
-std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string_view data,
+std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string data,
                                                              std::uint32_t width,
                                                              std::uint32_t height,
                                                              PixelColorSpace color,

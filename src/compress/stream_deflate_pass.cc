@@ -5,8 +5,6 @@
 #include <string>
 #include <zlib.h>
 
-#include <qpdf/Buffer.hh>
-
 #include "compress/pdf_objects.h"
 #include "compress/pdf_values.h"
 
@@ -17,13 +15,16 @@ namespace {
 constexpr std::size_t kFilterEntryCost = 19;
 
 std::optional<std::string> deflate_level9(const unsigned char* data, std::size_t size) {
-  uLongf bound = compressBound(static_cast<uLong>(size));
-  std::string out(bound, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &bound, data, static_cast<uLong>(size),
-                9) != Z_OK) {
-    return std::nullopt;
-  }
-  out.resize(bound);
+  std::string out;
+  bool ok = false;
+  out.resize_and_overwrite(compressBound(static_cast<uLong>(size)),
+                           [&](char* buffer, std::size_t capacity) {
+                             uLongf length = capacity;
+                             ok = compress2(reinterpret_cast<Bytef*>(buffer), &length, data,
+                                            static_cast<uLong>(size), 9) == Z_OK;
+                             return ok ? static_cast<std::size_t>(length) : 0;
+                           });
+  if (!ok) return std::nullopt;
   return out;
 }
 
@@ -40,9 +41,10 @@ void deflate_unfiltered_streams(QPDF& document) {
     QPDFObjectHandle dict = object.getDict();
     if (dict.hasKey("/Filter") || is_left_out(dict)) continue;
     try {
-      std::shared_ptr<Buffer> stored = object.getRawStreamData();
-      auto deflated = deflate_level9(stored->getBuffer(), stored->getSize());
-      if (!deflated || deflated->size() + kFilterEntryCost >= stored->getSize()) continue;
+      const std::string stored = stored_stream_bytes(object);
+      auto deflated = deflate_level9(reinterpret_cast<const unsigned char*>(stored.data()),
+                                     stored.size());
+      if (!deflated || deflated->size() + kFilterEntryCost >= stored.size()) continue;
       object.replaceStreamData(*deflated, QPDFObjectHandle::newName("/FlateDecode"),
                                QPDFObjectHandle::newNull());
     } catch (const std::exception&) {
