@@ -101,8 +101,10 @@ describe('parseJsonBody', () => {
     }
   });
 
-  it('leaves arrays under other keys as plain arrays', () => {
+  it('leaves arrays under other keys, and under the byte key deeper down, as plain arrays', () => {
     expect(parseJsonBody(utf8('{"other":[1,2]}'), ['data'])).toEqual({ other: [1, 2] });
+    expect(parseJsonBody(utf8('{"echoed":{"data":[1,2]}}'), ['data'])).toEqual({ echoed: { data: [1, 2] } });
+    expect(parseJsonBody(utf8('[{"data":[3]}]'), ['data'])).toEqual([{ data: [3] }]);
   });
 
   it.each(['{"a":1', '{"a":1}x', '{a:1}', '[1,2,]', 'tru', '"\u0001"', '{"a":01}'])(

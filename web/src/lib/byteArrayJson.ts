@@ -154,6 +154,9 @@ class BodyParser {
     private readonly byteKeys: ReadonlySet<string>,
   ) {}
 
+  // Only keys of the outermost object name byte arrays; deeper objects read as plain JSON.
+  private depth = 0;
+
   parseDocument(): unknown {
     const value = this.value(null);
     this.skipSpace();
@@ -179,7 +182,7 @@ class BodyParser {
     this.skipSpace();
     const c = this.src[this.at];
     if (c === OPEN_BRACKET) {
-      return key !== null && this.byteKeys.has(key) ? this.byteArray() : this.array();
+      return key !== null && this.depth === 1 && this.byteKeys.has(key) ? this.byteArray() : this.array();
     }
     if (c === 0x7b) return this.object();
     if (c === 0x22) return this.string();
@@ -253,6 +256,15 @@ class BodyParser {
 
   private array(): unknown[] {
     this.expect(OPEN_BRACKET);
+    this.depth += 1;
+    try {
+      return this.arrayItems();
+    } finally {
+      this.depth -= 1;
+    }
+  }
+
+  private arrayItems(): unknown[] {
     const items: unknown[] = [];
     this.skipSpace();
     if (this.src[this.at] === CLOSE_BRACKET) {
@@ -273,6 +285,15 @@ class BodyParser {
 
   private object(): Record<string, unknown> {
     this.expect(0x7b);
+    this.depth += 1;
+    try {
+      return this.objectMembers();
+    } finally {
+      this.depth -= 1;
+    }
+  }
+
+  private objectMembers(): Record<string, unknown> {
     const record: Record<string, unknown> = {};
     this.skipSpace();
     if (this.src[this.at] === 0x7d) {
@@ -362,9 +383,9 @@ class BodyParser {
 }
 
 /**
- * Parses UTF-8 JSON text. An array that is the value of an object key named in `byteKeys` is
- * read as a Uint8Array; it must hold only whole numbers 0–255. Everything else reads as
- * JSON.parse would read it.
+ * Parses UTF-8 JSON text. An array that is the value of a key named in `byteKeys` of the
+ * outermost object is read as a Uint8Array; it must hold only whole numbers 0–255. Everything
+ * else reads as JSON.parse would read it.
  */
 export function parseJsonBody(
   body: Uint8Array | ArrayBuffer,

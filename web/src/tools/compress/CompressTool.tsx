@@ -5,7 +5,7 @@ import { DropZone } from '../../components/DropZone';
 import { StatusBar } from '../../components/StatusBar';
 import { useCompleteStatusReset } from '../../hooks/useCompleteStatusReset';
 import { loadPdfFile } from '../../lib/intake/loadPdfFile';
-import { newDocumentId } from '../../lib/intake/newDocumentId';
+import { randomId } from '../../lib/randomId';
 import { addToast } from '../../stores/toastStore';
 import { useToolStore } from '../../stores/toolStore';
 import { ErrorBox } from '../shared/ErrorBox';
@@ -63,7 +63,7 @@ export function CompressTool() {
 
   useIncomingTransfer((transfer) => {
     useCompressStore.getState().setFile({
-      id: newDocumentId(),
+      id: randomId(),
       name: transfer.name,
       pageCount: transfer.pageCount,
       sizeBytes: transfer.sizeBytes,

@@ -1,5 +1,5 @@
 import { callCommand, CommandFailure } from '../../lib/commandFailure';
-import { newDocumentId } from '../../lib/intake/newDocumentId';
+import { randomId } from '../../lib/randomId';
 import {
   DESKTOP_ONLY_MESSAGE,
   NO_PAGES_MESSAGE,
@@ -88,7 +88,7 @@ export async function exportSinglePageImage(
   onPage?: PageProgress,
 ): Promise<PageImage> {
   if (!bridge.isDesktop()) throw new Error(DESKTOP_ONLY_MESSAGE);
-  const workingName = `.folvane-export-${newDocumentId()}.pdf`;
+  const workingName = `.folvane-export-${randomId()}.pdf`;
   const pages = await exportPdfPages(pdf, folderOfPath(chosenPath), format, dpi, workingName, bridge, onProgress, onPage);
   if (pages.length === 0) throw new Error(NO_PAGES_MESSAGE);
   const first = pages[0];

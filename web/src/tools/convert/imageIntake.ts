@@ -1,4 +1,4 @@
-import { newDocumentId } from '../../lib/intake/newDocumentId';
+import { randomId } from '../../lib/randomId';
 import type { ImageEntry } from './convertStore';
 import { readImageSize } from './readImageSize';
 
@@ -17,7 +17,7 @@ export async function readImageEntries(
       const arrayBuffer = await file.arrayBuffer();
       const { width, height } = await sizeOf(file);
       entries.push({
-        id: newDocumentId(),
+        id: randomId(),
         name: file.name,
         sizeBytes: file.size,
         width,
