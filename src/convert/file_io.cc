@@ -30,18 +30,24 @@ std::string last_error() { return std::strerror(errno); }
 
 }  // namespace
 
-std::expected<Bytes, std::string> read_whole_file(const std::string& path) {
+std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(last_error());
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_error());
   if (S_ISDIR(st.st_mode)) return std::unexpected(std::strerror(EISDIR));
-  Bytes data;
-  data.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  ByteBuffer data(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
   std::size_t have = 0;
   for (;;) {
-    if (have == data.size()) data.resize(data.size() + 65536);  // the file grew, or no size
-    ssize_t got = ::read(fd.get(), data.data() + have, data.size() - have);
+    ssize_t got;
+    if (have < data.size()) {
+      got = ::read(fd.get(), data.data() + have, data.size() - have);
+    } else {
+      // The expected size is in; a file that grows (or reports no size) reads on in pieces.
+      std::uint8_t more[65536];
+      got = ::read(fd.get(), more, sizeof more);
+      if (got > 0) data.insert(data.end(), more, more + got);
+    }
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_error());
