@@ -34,6 +34,20 @@ best_of() {
   echo "$best"
 }
 
+# engine_best CMD...: the fastest engine time of $runs runs as folvane-bench reports it, without
+# the process's start-up (loading libvips and its ~100 libraries), which the desktop program
+# pays once and a command-line tool pays on every call.
+engine_best() {
+  local best=""
+  for _ in $(seq "$runs"); do
+    rm -rf "$work/out" && mkdir -p "$work/out"
+    local t
+    t=$(FOLVANE_BENCH_TIMING=1 "$@" 2>&1 >/dev/null | sed -n 's/^engine-seconds //p')
+    best=$(python3 -c "b='$best'; t=$t; print(f'{t:.3f}' if not b or t < float(b) else b)")
+  done
+  echo "$best"
+}
+
 echo "== making inputs in $work"
 python3 - "$work/text.pdf" <<'PY'
 import sys
@@ -94,6 +108,7 @@ echo "inputs: text.pdf 40 pages; scan.pdf 20 image pages; ${#jpegs[@]} JPEGs; ${
 
 export_row() {  # document pages format
   local doc=$1 pages=$2 format=$3 ours ppm mu
+  # From the build root, where the export finds ./libpdfium.so.
   ours=$(cd "$build" && best_of "$bench" pdf-to-images "$doc" "$work/out" "$format" 150)
   if [ "$format" = png ]; then
     ppm=$(best_of pdftoppm -r 150 -png "$doc" "$work/out/p")
@@ -122,20 +137,22 @@ export_row "$work/scan.pdf" 20 jpeg
 images_row() {  # label files...
   local label=$1
   shift
-  local ours theirs sum ours_size theirs_size
+  local ours engine theirs sum ours_size theirs_size
   ours=$(best_of "$bench" images-to-pdf "$work/out/ours.pdf" "$@")
+  engine=$(engine_best "$bench" images-to-pdf "$work/out/ours.pdf" "$@")
   theirs=$(best_of img2pdf -o "$work/out/img2pdf.pdf" "$@")
   "$bench" images-to-pdf "$work/ours.pdf" "$@" >/dev/null
   img2pdf -o "$work/img2pdf.pdf" "$@"
   sum=$(cat "$@" | wc -c)
   ours_size=$(stat -c %s "$work/ours.pdf")
   theirs_size=$(stat -c %s "$work/img2pdf.pdf")
-  python3 - "$label" "$ours" "$theirs" "$sum" "$ours_size" "$theirs_size" <<'PY'
+  python3 - "$label" "$ours" "$engine" "$theirs" "$sum" "$ours_size" "$theirs_size" <<'PY'
 import sys
-label, ours, theirs, total, ours_size, theirs_size = sys.argv[1:]
-ours, theirs, total = float(ours), float(theirs), int(total)
+label, ours, engine, theirs, total, ours_size, theirs_size = sys.argv[1:]
+ours, engine, theirs, total = float(ours), float(engine), float(theirs), int(total)
 ours_size, theirs_size = int(ours_size), int(theirs_size)
-print(f"{label:9}  folvane {ours:.3f} s  img2pdf {theirs:.3f} s  (x{theirs / ours:.1f} faster)  "
+print(f"{label:9}  folvane {ours:.3f} s (engine {engine:.3f} s)  img2pdf {theirs:.3f} s  "
+      f"(x{theirs / ours:.1f} faster, x{theirs / engine:.1f} by engine time)  "
       f"inputs {total} B  folvane {ours_size} B ({100 * (ours_size - total) / total:+.2f}%)  "
       f"img2pdf {theirs_size} B ({100 * (theirs_size - total) / total:+.2f}%)")
 PY
@@ -144,4 +161,6 @@ PY
 echo "== images to PDF (seconds, lower is better; sizes against the summed inputs)"
 images_row "100 JPEG" "${jpegs[@]}"
 images_row "20 PNG" "${pngs[@]}"
+mapfile -t many < <(for _ in $(seq 10); do printf '%s\n' "${jpegs[@]}"; done)
+images_row "1000 JPEG" "${many[@]}"
 echo "targets: export no slower than pdftoppm; JPEGs at least 5x faster than img2pdf, output within 1% of the JPEGs"

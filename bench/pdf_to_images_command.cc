@@ -1,4 +1,5 @@
 // folvane-bench pdf-to-images IN.pdf OUTDIR FORMAT DPI
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,8 +30,13 @@ int pdf_to_images_main(int argc, char** argv) {
     return 2;
   }
   StderrProgress progress;
+  const auto start = std::chrono::steady_clock::now();
   auto pages = folvane::render_pdf_pages(progress, argv[0], argv[1], argv[2],
                                          static_cast<std::uint32_t>(dpi), std::nullopt);
+  // The engine's own time, without this process's start-up, when the benchmark asks for it.
+  if (std::getenv("FOLVANE_BENCH_TIMING") != nullptr)
+    std::fprintf(stderr, "engine-seconds %.3f\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   if (!pages) {
     std::fprintf(stderr, "%s\n", pages.error().c_str());
     return 1;

@@ -1,4 +1,5 @@
 #include "file_io.h"
+#include "file_descriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,37 +12,28 @@
 namespace folvane {
 namespace {
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
 std::string last_error() { return std::strerror(errno); }
 
 }  // namespace
 
-std::expected<Bytes, std::string> read_whole_file(const std::string& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(last_error());
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_error());
   if (S_ISDIR(st.st_mode)) return std::unexpected(std::strerror(EISDIR));
-  Bytes data;
-  data.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  ByteBuffer data(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
   std::size_t have = 0;
   for (;;) {
-    if (have == data.size()) data.resize(data.size() + 65536);  // the file grew, or no size
-    ssize_t got = ::read(fd.get(), data.data() + have, data.size() - have);
+    ssize_t got;
+    if (have < data.size()) {
+      got = ::read(fd.get(), data.data() + have, data.size() - have);
+    } else {
+      // The expected size is in; a file that grows (or reports no size) reads on in pieces.
+      std::uint8_t more[65536];
+      got = ::read(fd.get(), more, sizeof more);
+      if (got > 0) data.insert(data.end(), more, more + got);
+    }
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_error());
@@ -55,7 +47,7 @@ std::expected<Bytes, std::string> read_whole_file(const std::string& path) {
 
 std::expected<void, std::string> write_whole_file(const std::string& path,
                                                   std::span<const std::uint8_t> data) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (fd.get() < 0) return std::unexpected(last_error());
   std::size_t done = 0;
   while (done < data.size()) {

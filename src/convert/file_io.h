@@ -6,11 +6,12 @@
 #include <span>
 #include <string>
 
+#include "byte_buffer.h"
 #include "records.h"
 
 namespace folvane {
 
-std::expected<Bytes, std::string> read_whole_file(const std::string& path);
+std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path);
 // Creates or truncates the file.
 std::expected<void, std::string> write_whole_file(const std::string& path,
                                                   std::span<const std::uint8_t> data);

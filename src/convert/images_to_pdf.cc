@@ -15,7 +15,7 @@ struct ImageStream {
   std::uint32_t height = 0;
   std::string_view color_space;
   std::string_view filter;
-  Bytes data;
+  ByteBuffer data;
 };
 
 // JPEG data goes in as it is; the page only needs its size and colour space, both read from
@@ -25,7 +25,7 @@ bool is_jpeg(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
-std::expected<ImageStream, std::string> jpeg_stream(const std::string& path, Bytes bytes) {
+std::expected<ImageStream, std::string> jpeg_stream(const std::string& path, ByteBuffer bytes) {
   auto size = read_jpeg_size(bytes);
   if (!size) return std::unexpected("Failed to read dimensions of " + path + ": " +
                                                 size.error().message);
@@ -35,10 +35,11 @@ std::expected<ImageStream, std::string> jpeg_stream(const std::string& path, Byt
 }
 
 std::expected<ImageStream, std::string> decoded_stream(const std::string& path,
-                                                       const Bytes& bytes) {
+                                                       const ByteBuffer& bytes,
+                                                       ZlibDeflater& deflater) {
   auto image = decode_to_rgb8(bytes);
   if (!image) return std::unexpected("Failed to decode image " + path + ": " + image.error());
-  auto packed = zlib_deflate(image->bytes(), 6);
+  auto packed = deflater.deflate(image->bytes());
   if (!packed) {
     const DeflateError& e = packed.error();
     return std::unexpected(e.at_finish ? "Compression finish failed: " + e.message
@@ -56,13 +57,14 @@ std::expected<ImagesToPdfResult, std::string> build_pdf_from_images(
   if (image_paths.empty()) return std::unexpected("No images provided.");
 
   PdfDocument document("1.5");
+  ZlibDeflater pixels_deflater(6);
   const std::uint32_t pages_number = document.reserve();
   std::string kids;
   for (const std::string& path : image_paths) {
     auto bytes = read_whole_file(path);
     if (!bytes) return std::unexpected("Failed to read " + path + ": " + bytes.error());
     auto image = is_jpeg(*bytes) ? jpeg_stream(path, std::move(*bytes))
-                                 : decoded_stream(path, *bytes);
+                                 : decoded_stream(path, *bytes, pixels_deflater);
     if (!image) return std::unexpected(image.error());
 
     const std::uint32_t w = image->width, h = image->height;
@@ -79,7 +81,7 @@ std::expected<ImagesToPdfResult, std::string> build_pdf_from_images(
 
     const std::string draw = "q " + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm /Img Do Q";
     const std::uint32_t content_number =
-        document.add(make_stream(PdfDictionary{}, Bytes(draw.begin(), draw.end())));
+        document.add(make_stream(PdfDictionary{}, ByteBuffer(draw.begin(), draw.end())));
 
     PdfDictionary page;
     page.set("Type", "/Page")

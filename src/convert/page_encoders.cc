@@ -9,6 +9,7 @@
 
 #include <vips/vips8>
 
+#include "file_descriptor.h"
 #include "jpeg_file_encoder.h"
 #include "vips_startup.h"
 
@@ -18,21 +19,6 @@ namespace {
 using vips::VImage;
 
 constexpr int kJpegQuality = 95;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
 
 // The image borrows the pixels; it must not outlive them.
 VImage rgba_image(const RgbaPixels& pixels, std::vector<std::uint8_t>& packed) {
@@ -49,15 +35,15 @@ VImage rgba_image(const RgbaPixels& pixels, std::vector<std::uint8_t>& packed) {
                                  pixels.width, pixels.height, 4, VIPS_FORMAT_UCHAR);
 }
 
-Descriptor create_file(const std::string& path) {
-  return Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+FileDescriptor create_file(const std::string& path) {
+  return FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
 }  // namespace
 
 std::expected<void, EncodeError> save_png(const RgbaPixels& pixels, const std::string& path) {
   ensure_vips_started();
-  Descriptor fd = create_file(path);
+  FileDescriptor fd = create_file(path);
   if (fd.get() < 0) return std::unexpected(EncodeError{true, std::strerror(errno)});
   std::vector<std::uint8_t> packed;
   try {
@@ -76,7 +62,7 @@ std::expected<void, EncodeError> save_png(const RgbaPixels& pixels, const std::s
 
 // The encoder reads the RGBA rows in place and skips the alpha byte.
 std::expected<void, EncodeError> save_jpeg(const RgbaPixels& pixels, const std::string& path) {
-  Descriptor fd = create_file(path);
+  FileDescriptor fd = create_file(path);
   if (fd.get() < 0) return std::unexpected(EncodeError{true, std::strerror(errno)});
   if (auto encoded = encode_jpeg_to_fd(fd.get(), pixels.data, pixels.width, pixels.height,
                                        pixels.stride, kJpegQuality);

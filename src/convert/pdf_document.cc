@@ -40,7 +40,7 @@ std::string PdfDictionary::serialize() const {
   return out;
 }
 
-PdfObject make_stream(PdfDictionary dictionary, Bytes data) {
+PdfObject make_stream(PdfDictionary dictionary, ByteBuffer data) {
   dictionary.set("Length", std::to_string(data.size()));
   return PdfObject{std::move(dictionary), std::move(data)};
 }
@@ -68,9 +68,10 @@ void PdfDocument::set_trailer(std::string key, std::string value) {
 }
 
 void PdfDocument::compress_streams() {
+  ZlibDeflater deflater(9);
   for (auto& object : objects_) {
     if (!object || !object->stream || object->dictionary.find("Filter")) continue;
-    auto packed = zlib_deflate(*object->stream, 9);
+    auto packed = deflater.deflate(*object->stream);
     if (!packed || packed->size() + 19 >= object->stream->size()) continue;
     object->dictionary.set("Length", std::to_string(packed->size()));
     object->dictionary.set("Filter", "/FlateDecode");

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "byte_buffer.h"
 #include "records.h"
 
 namespace folvane {
@@ -27,10 +28,10 @@ class PdfDictionary {
 
 struct PdfObject {
   PdfDictionary dictionary;
-  std::optional<Bytes> stream;  // its /Length is kept equal to the data's size
+  std::optional<ByteBuffer> stream;  // its /Length is kept equal to the data's size
 };
 
-PdfObject make_stream(PdfDictionary dictionary, Bytes data);
+PdfObject make_stream(PdfDictionary dictionary, ByteBuffer data);
 
 class PdfDocument {
  public:
