@@ -34,10 +34,12 @@ int jpeg_shrink_factor(ImageSize full, ImageSize target) {
   return 1;
 }
 
+// `max_side` given: the image stays lazy (decoded strip by strip as it is encoded) and
+// borrows `content` until then.
 std::expected<DecodedImage, std::string> decode_jpeg(const std::string& content,
                                                      std::optional<std::uint32_t> max_side) {
   if (!ensure_vips_started()) return std::unexpected("JPEG decode: the image library did not start");
-  // The blob borrows `content`; copy_memory below leaves the image independent of it.
+  // The blob borrows `content`; copy_memory leaves the image independent of it.
   BlobPtr blob(vips_blob_new(nullptr, content.data(), content.size()));
   try {
     const auto load = [&](int shrink) {
@@ -61,6 +63,7 @@ std::expected<DecodedImage, std::string> decode_jpeg(const std::string& content,
       return std::unexpected("JPEG decode: " +
                              too_large(image.width(), image.height(), image.bands()));
     }
+    if (max_side) return DecodedImage{image, full};
     return DecodedImage{image.copy_memory(), full};
   } catch (const vips::VError& error) {
     return std::unexpected("JPEG decode: " + vips_error_text(error));

@@ -21,9 +21,11 @@ struct DecodedImage {
   ImageSize full_size;  // the size of the stored image, which `image` may be smaller than
 };
 
-// The same, for an image that will be shrunk to `max_side` next: JPEG data may come out of the
-// decoder already reduced by 2, 4 or 8 (much less work than decoding it whole), though never
-// below the size shrink_to_longest_side gives the full image.
+// The same, for an image that will be shrunk to `max_side` and encoded next: JPEG data may come
+// out of the decoder already reduced by 2, 4 or 8 (much less work than decoding it whole),
+// though never below the size shrink_to_longest_side gives the full image. Only its header is
+// read here: the pixels are decoded while the result is encoded, strip by strip, so the image
+// borrows `info.content` until then, and damage past the header shows up in the encoding.
 std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStreamInfo& info,
                                                                  std::uint32_t max_side);
 

@@ -14,6 +14,11 @@ std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info
       shrunk_size(decoded->full_size.width, decoded->full_size.height, settings.max_side);
   vips::VImage scaled = resize_exactly(decoded->image, target);
   auto jpeg = encode_jpeg(scaled, settings.quality);
+  if (!jpeg && info.filter == "DCTDecode") {
+    // JPEG data is decoded during the encoding; a full decode tells whose failure it was.
+    auto whole = decode_image_stream(info);
+    if (!whole) return std::unexpected(whole.error());
+  }
   if (!jpeg) return std::unexpected(jpeg.error());
   return Reencoded{std::move(*jpeg), {static_cast<std::uint32_t>(scaled.width()),
                                       static_cast<std::uint32_t>(scaled.height())}};

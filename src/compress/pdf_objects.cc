@@ -19,10 +19,13 @@ std::vector<QPDFObjectHandle> objects_in_id_order(QPDF& document) {
 }
 
 std::string stored_stream_bytes(QPDFObjectHandle stream) {
+  // The declared length saves the string from growing step by step; it is only a hint from
+  // the file, so what it may reserve is bounded.
+  constexpr std::int64_t kMostReserved = 64 << 20;
   std::string bytes;
   if (auto length = stored_entry(stream.getDict(), "/Length")) {
-    if (auto declared = stored_integer(*length); declared && *declared > 0 && *declared < (1ll << 31)) {
-      bytes.reserve(static_cast<std::size_t>(*declared));
+    if (auto declared = stored_integer(*length); declared && *declared > 0) {
+      bytes.reserve(static_cast<std::size_t>(std::min(*declared, kMostReserved)));
     }
   }
   Pl_String sink("stream bytes", nullptr, bytes);

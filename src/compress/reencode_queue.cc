@@ -8,9 +8,10 @@
 namespace folvane {
 namespace {
 
-// Each image is itself worked on by several image-library threads; a handful at once keeps
-// the cores busy through the single-threaded parts (JPEG decoding, above all).
-constexpr std::size_t kMaxImagesAtOnce = 4;
+// Each image is itself worked on by several image-library threads; a second image at work
+// keeps the cores busy through the single-threaded parts (JPEG decoding, above all). More
+// than two was slower when measured on a busy machine: the threads only fought for memory.
+constexpr std::size_t kMaxImagesAtOnce = 2;
 
 }  // namespace
 

@@ -105,7 +105,8 @@ TEST_F(ImagePassTest, ReplacesOnlyWithAShorterJpegAndSaysWhatFailed) {
   // Already a small, rough, tightly coded JPEG: quality 75 at the same size is longer.
   const std::string rough = test::jpeg_of(test::photo_like(200, 150), 15, true);
   // Deflated JPEG bytes under a filter chain whose last filter is DCT.
-  const std::string chained = test::zlib_of(test::jpeg_of(test::photo_like(300, 200), 90));
+  const std::string chained_source = test::jpeg_of(test::photo_like(300, 200), 90);
+  const std::string chained = test::zlib_of(chained_source);
   struct Case {
     const char* name;
     std::string dict, data;
@@ -130,6 +131,11 @@ TEST_F(ImagePassTest, ReplacesOnlyWithAShorterJpegAndSaysWhatFailed) {
       {"grey", "<< /Width 300 /Height 200 /ColorSpace /DeviceGray /BitsPerComponent 8 "
                "/Filter /FlateDecode /Interpolate true >>",
        test::zlib_of(test::pixels_of(test::photo_like(300, 200, 1))), true},
+      // A sound header, then the data stops: the failure shows while encoding, yet it is the
+      // decoder's.
+      {"truncated jpeg",
+       "<< /Width 300 /Height 200 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode >>",
+       chained_source.substr(0, chained_source.size() / 2), false},
   };
   for (const auto& c : cases) pdf.add_image(page, c.dict, c.data);
   auto out = compress(pdf, "balanced");
@@ -155,11 +161,13 @@ TEST_F(ImagePassTest, ReplacesOnlyWithAShorterJpegAndSaysWhatFailed) {
 
   // The input's ids: the image streams follow the page, its contents and its resources.
   auto records = warnings();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_TRUE(records[0].second.starts_with("Skipping image (")) << records[0].second;
-  EXPECT_NE(records[0].second.find(", 0): JPEG decode: "), std::string::npos) << records[0].second;
+  ASSERT_EQ(records.size(), 2u);
+  for (const auto& record : records) {
+    EXPECT_TRUE(record.second.starts_with("Skipping image (")) << record.second;
+    EXPECT_NE(record.second.find(", 0): JPEG decode: "), std::string::npos) << record.second;
+  }
   // The rough JPEG counts as processed although it stays.
-  EXPECT_EQ(log_.records().back().second, "Image processing complete: 3/4 images");
+  EXPECT_EQ(log_.records().back().second, "Image processing complete: 3/5 images");
 }
 
 TEST_F(ImagePassTest, ReportsProgressEveryTenImages) {
