@@ -36,6 +36,7 @@ std::string percent_decode(std::string_view s) {
   return out;
 }
 
+// TODO(#5): large bodies (documents sent as bytes) should be read without holding the main loop.
 std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
   std::vector<std::uint8_t> body;
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
