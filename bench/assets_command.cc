@@ -1,5 +1,7 @@
 // folvane-bench assets [ITERATIONS]: what serving the embedded page costs. Every request decodes
-// its file's Brotli stream anew, so this times get() per file and reports the largest one.
+// its file's Brotli stream anew, so this times get() per file, largest first.
+// folvane-bench assets-dir DIR [ITERATIONS]: the same for a table built from any folder (e.g. a
+// page larger than the one embedded now).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "bench_command.h"
+#include "asset_table_builder.h"
 #include "builtin_assets.h"
 
 namespace folvane::bench {
@@ -20,9 +23,7 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-int assets_main(int argc, char** argv) {
-  const int iterations = argc >= 1 ? std::max(1, std::atoi(argv[0])) : 50;
-  const AssetTable table = builtin_asset_table();
+int time_table(const AssetTable& table, int iterations) {
 
   struct Row {
     std::string path;
@@ -61,7 +62,24 @@ int assets_main(int argc, char** argv) {
   return 0;
 }
 
+int assets_main(int argc, char** argv) {
+  return time_table(builtin_asset_table(), argc >= 1 ? std::max(1, std::atoi(argv[0])) : 50);
+}
+
+int assets_dir_main(int argc, char** argv) {
+  if (argc < 1) return 2;
+  auto built = asset_tool::build_asset_table(argv[0]);
+  if (!built) {
+    std::fprintf(stderr, "%s\n", built.error().c_str());
+    return 1;
+  }
+  const asset_tool::InMemoryAssetTable table(std::move(*built));
+  return time_table(table.table(), argc >= 2 ? std::max(1, std::atoi(argv[1])) : 50);
+}
+
 const CommandRegistration registration("assets", "[ITERATIONS]  time decoding every embedded asset", assets_main);
+const CommandRegistration dir_registration("assets-dir", "DIR [ITERATIONS]  the same for a table built from DIR",
+                                           assets_dir_main);
 
 }  // namespace
 }  // namespace folvane::bench

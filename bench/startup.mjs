@@ -1,84 +1,107 @@
-// Start-up figures of the real program: time from process start to the page's navigation start,
-// its script run (DOMContentLoaded) and its load end (fonts and style sheet in, first paint
-// follows at the next frame), and resident memory once idle. Run through bench/startup.sh.
+// Start-up figures of the real program under Xvfb, measured as a user would see them:
+//   - first paint: from process start to the first screen capture of the window that shows the
+//     page's text (dark pixels on the page's light background), polled with xwd;
+//   - idle memory: resident set of the program, and with WebKit's helper processes, 3 s later.
+// The first start warms Mesa's shader cache and is not counted, as a user's cache would be warm.
+// Run through bench/startup.sh.
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { sleep, startFolvane } from '../tests/desktop/lib/webdriver.mjs';
 
+const program = process.env.FOLVANE_PROGRAM;
 const runs = Number(process.argv[2] ?? 5);
-function rssKiB(pid) {
-  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-  return Number(status.match(/^VmRSS:\s+(\d+)/m)[1]);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function windowId() {
+  try {
+    return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Folvane$'], { encoding: 'utf8' })
+      .split('\n')
+      .filter(Boolean)[0];
+  } catch {
+    return undefined;
+  }
 }
 
-function children(pid) {
+// Number of near-black pixels in an xwd capture of the window (32 bits per pixel, TrueColor).
+function darkPixels(id) {
+  let image;
+  try {
+    image = execFileSync('xwd', ['-id', id, '-silent'], { maxBuffer: 64 << 20 });
+  } catch {
+    return 0; // the window is not viewable yet
+  }
+  const header = (i) => image.readUInt32BE(i * 4);
+  const [headerSize, bitsPerPixel, colours] = [header(0), header(11), header(19)];
+  if (bitsPerPixel !== 32) throw new Error(`xwd: ${bitsPerPixel} bits per pixel`);
+  let dark = 0;
+  for (let i = headerSize + colours * 12; i + 3 < image.length; i += 4)
+    if (image[i] < 0x50 && image[i + 1] < 0x50 && image[i + 2] < 0x50) dark++;
+  return dark;
+}
+
+function rssKiB(pid) {
+  return Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+)/m)[1]);
+}
+
+function helpers(pid) {
   return readdirSync('/proc')
     .filter((name) => /^\d+$/.test(name))
-    .filter((name) => {
+    .flatMap((name) => {
       try {
         const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-        return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === pid;
+        if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) !== pid) return [];
+        return [{ name: readFileSync(`/proc/${name}/comm`, 'utf8').trim(), rss: rssKiB(Number(name)) }];
       } catch {
-        return false;
+        return [];
       }
-    })
-    .map((name) => {
-      const child = Number(name);
-      return { pid: child, name: readFileSync(`/proc/${child}/comm`, 'utf8').trim(), rss: rssKiB(child) };
     });
 }
 
-// One data and cache folder for every run, warmed by a first run that is not counted, as a
-// user's would be after the first start (Mesa's shader cache lives there).
-const home = mkdtempSync(path.join(tmpdir(), 'folvane-bench-'));
-const folders = { dataHome: path.join(home, 'data'), cacheHome: path.join(home, 'cache') };
-{
-  const warm = await startFolvane(folders);
-  await warm.waitFor('document.readyState === "complete"');
-  await warm.closeWindow();
-  await warm.exitCode();
-  await warm.stop();
+async function start(home) {
+  const startedAt = performance.now();
+  const child = spawn(program, [], {
+    env: { ...process.env, XDG_DATA_HOME: path.join(home, 'data'), XDG_CACHE_HOME: path.join(home, 'cache') },
+    stdio: 'ignore',
+  });
+  let id;
+  let painted;
+  while (performance.now() - startedAt < 60000) {
+    id ??= windowId();
+    if (id && darkPixels(id) > 50) {
+      painted = performance.now() - startedAt;
+      break;
+    }
+    await sleep(5);
+  }
+  await sleep(3000);
+  const own = rssKiB(child.pid);
+  const others = helpers(child.pid);
+  child.kill('SIGTERM');
+  await new Promise((resolve) => child.once('exit', resolve));
+  if (painted === undefined) throw new Error('the page never painted');
+  return { painted, own, total: own + others.reduce((sum, h) => sum + h.rss, 0), others };
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const results = [];
-for (let i = 0; i < runs; i++) {
-  const app = await startFolvane(folders);
-  try {
-    const pid = app.pid();
-    const started = app.startedAt();
-    await app.waitFor('document.readyState === "complete" && document.fonts.status === "loaded"');
-    const page = await app.execute(`
-      const nav = performance.getEntriesByType('navigation')[0];
-      return { origin: performance.timeOrigin, dcl: nav.domContentLoadedEventEnd, load: nav.loadEventEnd };`);
-    await sleep(3000);
-    const helpers = children(pid);
-    const run = {
-      navigationStart: page.origin - started,
-      scriptRan: page.origin + page.dcl - started,
-      loaded: page.origin + page.load - started,
-      rssMiB: rssKiB(pid) / 1024,
-      totalRssMiB: (rssKiB(pid) + helpers.reduce((sum, c) => sum + c.rss, 0)) / 1024,
-      helpers: helpers.map((c) => `${c.name} ${(c.rss / 1024).toFixed(1)} MiB`).join(', '),
-    };
-    results.push(run);
+const home = mkdtempSync(path.join(tmpdir(), 'folvane-bench-'));
+const mib = (kib) => (kib / 1024).toFixed(1);
+try {
+  const warm = await start(home);
+  console.log(`warm-up (fresh caches): first paint ${warm.painted.toFixed(0)} ms`);
+  const results = [];
+  for (let i = 0; i < runs; i++) {
+    const r = await start(home);
+    results.push(r);
     console.log(
-      `run ${i + 1}: navigation ${run.navigationStart.toFixed(0)} ms, script ran ${run.scriptRan.toFixed(0)} ms, ` +
-        `loaded ${run.loaded.toFixed(0)} ms; idle RSS ${run.rssMiB.toFixed(1)} MiB ` +
-        `(with WebKit's processes ${run.totalRssMiB.toFixed(1)} MiB: ${run.helpers})`,
+      `run ${i + 1}: first paint ${r.painted.toFixed(0)} ms; idle RSS ${mib(r.own)} MiB, with WebKit's ` +
+        `processes ${mib(r.total)} MiB (${r.others.map((h) => `${h.name} ${mib(h.rss)}`).join(', ')})`,
     );
-    await app.closeWindow();
-    const code = await app.exitCode();
-    if (code !== 0) throw new Error(`exit code ${code}`);
-  } finally {
-    await app.stop();
   }
+  const median = (key) => [...results.map((r) => r[key])].sort((a, b) => a - b)[Math.floor(runs / 2)];
+  console.log(
+    `median of ${runs}: first paint ${median('painted').toFixed(0)} ms after process start; idle RSS ` +
+      `${mib(median('own'))} MiB (program), ${mib(median('total'))} MiB (with WebKit's processes)`,
+  );
+} finally {
+  rmSync(home, { recursive: true, force: true });
 }
-rmSync(home, { recursive: true, force: true });
-const pick = (key) => median(results.map((r) => r[key]));
-console.log(
-  `median of ${runs}: navigation start ${pick('navigationStart').toFixed(0)} ms, script ran ` +
-    `${pick('scriptRan').toFixed(0)} ms, page loaded ${pick('loaded').toFixed(0)} ms after process start; ` +
-    `idle RSS ${pick('rssMiB').toFixed(1)} MiB (program), ${pick('totalRssMiB').toFixed(1)} MiB (with WebKit's processes)`,
-);

@@ -6,4 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FOLVANE_BUILD_DIR:-$root/build}
 export FOLVANE_PROGRAM=$build/folvane GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 xvfb-run -a -s "-screen 0 1280x1024x24" node "$root/bench/startup.mjs" "${1:-5}"
+# Serving: every request decodes its file anew.
 "$build/bench/folvane-bench" assets 200

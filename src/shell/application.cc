@@ -56,7 +56,7 @@ std::expected<Application, std::string> ApplicationBuilder::build(AppContext con
 
 void Application::State::dispatch(Invocation call) {
   if (call.command.starts_with("plugin:")) {
-    // Plug-in commands arrive with the command bridge's permission checks.
+    // TODO(#5): plug-in commands arrive with the command authority's checks.
     call.reply.reject_json(json_string(call.command + " not allowed. Plugin not found"), 403);
     return;
   }
@@ -84,10 +84,9 @@ void Application::run(RunCallback on_event) {
         const auto it = s.views.find(view);
         return it == s.views.end() ? std::string() : it->second;
       });
-  static ViewForAutomation* automation_target = nullptr;
   if (s.automation) {
-    automation_target = new ViewForAutomation(s);
-    allow_automation(s.web_context, *automation_target);
+    s.automation_target = std::make_unique<ViewForAutomation>(s);
+    allow_automation(s.web_context, *s.automation_target);
   }
 
   for (const auto& settings : s.context.config.windows) {

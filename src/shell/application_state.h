@@ -5,6 +5,7 @@
 #include <string>
 
 #include "application.h"
+#include "automation.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -18,6 +19,7 @@ struct Application::State {
   CommandHandler handler;
 
   bool automation = false;
+  std::unique_ptr<AutomationTarget> automation_target;  // the view WebDriver sessions drive
   WebKitWebContext* web_context = nullptr;
   std::map<WebKitWebView*, std::string> views;  // open web views and their window labels
   WebKitWebView* main_view = nullptr;

@@ -36,6 +36,7 @@ std::string percent_decode(std::string_view s) {
   return out;
 }
 
+// TODO(#5): large bodies (documents sent as bytes) should be read without holding the main loop.
 std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
   std::vector<std::uint8_t> body;
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
@@ -59,8 +60,9 @@ void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer) {
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
   g_bytes_unref(bytes);
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
+  // The headers set here replace the response's own, content type included.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_set_content_type(headers, answer.content_type.c_str(), nullptr);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kOwnOrigin).c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());

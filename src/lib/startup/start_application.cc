@@ -15,13 +15,18 @@
 
 namespace folvane {
 
-void start_application() {
+ApplicationBuilder configure_builder() {
   ApplicationBuilder builder;
   builder.plugin(std::make_unique<DialogPlugin>());
   builder.plugin(std::make_unique<FsPlugin>());
   builder.plugin(std::make_unique<OpenerPlugin>(/*open_links=*/true));
   builder.setup(startup_hook);
   builder.invoke_handler(dispatch_command);
+  return builder;
+}
+
+void start_application() {
+  ApplicationBuilder builder = configure_builder();
 
   AssetTable assets = builtin_asset_table();
   std::optional<AppContext> context = build_context_on_startup_thread(std::move(assets));
