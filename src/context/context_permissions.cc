@@ -2,6 +2,8 @@
 
 namespace folvane {
 
-ContextPermissions build_context_permissions() { return {}; }
+ContextPermissions build_context_permissions() {
+  return {permission_manifests(), CommandAuthority::assemble()};
+}
 
 }  // namespace folvane

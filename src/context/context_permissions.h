@@ -1,10 +1,18 @@
 // The permission manifests and the resolved command authority of the window "main", which the
-// shell consults on every plug-in call. Filled in by the command bridge's permission data.
+// shell consults on every plug-in call.
 #pragma once
+
+#include <span>
+
+#include "authority.h"
+#include "manifests.h"
 
 namespace folvane {
 
-struct ContextPermissions {};
+struct ContextPermissions {
+  std::span<const PermissionManifest> manifests;
+  CommandAuthority authority;
+};
 
 ContextPermissions build_context_permissions();
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 namespace folvane {
+inline namespace convert_files {
 namespace {
 
 std::string last_error() { return std::strerror(errno); }
@@ -68,4 +69,5 @@ std::uint64_t file_size_or_zero(const std::string& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
+}  // namespace convert_files
 }  // namespace folvane

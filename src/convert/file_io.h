@@ -10,6 +10,8 @@
 #include "records.h"
 
 namespace folvane {
+// The compression engine has helpers of the same names; these stay the converter's own.
+inline namespace convert_files {
 
 std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path);
 // Creates or truncates the file.
@@ -18,4 +20,5 @@ std::expected<void, std::string> write_whole_file(const std::string& path,
 // 0 when the size cannot be read.
 std::uint64_t file_size_or_zero(const std::string& path);
 
+}  // namespace convert_files
 }  // namespace folvane

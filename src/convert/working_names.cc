@@ -9,6 +9,7 @@
 #include <cstring>
 
 namespace folvane {
+inline namespace convert_files {
 namespace {
 
 // Enough to step past every other call that started in the same millisecond.
@@ -70,4 +71,5 @@ std::expected<std::filesystem::path, std::string> write_working_file(
   return std::unexpected(std::strerror(EEXIST));
 }
 
+}  // namespace convert_files
 }  // namespace folvane

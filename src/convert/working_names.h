@@ -9,6 +9,8 @@
 #include <string>
 
 namespace folvane {
+// The compression engine has helpers of the same names; these stay the converter's own.
+inline namespace convert_files {
 
 // Milliseconds since the Unix epoch, 0 when the clock stands before it.
 std::uint64_t unix_millis();
@@ -21,4 +23,5 @@ std::expected<std::filesystem::path, std::string> create_working_folder(const st
 std::expected<std::filesystem::path, std::string> write_working_file(
     const std::string& stem, const std::string& ext, std::span<const std::uint8_t> data);
 
+}  // namespace convert_files
 }  // namespace folvane

@@ -1,11 +1,19 @@
 #include "dispatch_command.h"
 
+#include "command_table.h"
+#include "command_tasks.h"
+#include "command_work.h"
+#include "runtime.h"
+
 namespace folvane {
 
-// No own command exists yet; the shell answers every call with its not-found failure.
-bool dispatch_command(Invocation invocation) {
-  (void)invocation;
-  return false;
+bool dispatch_command_with(Invocation invocation, const CommandWork& work) {
+  const std::optional<CommandId> id = select_command(invocation.command);
+  if (!id) return false;
+  Runtime::global().spawn(run_command_task(*id, std::move(invocation), work));
+  return true;
 }
+
+bool dispatch_command(Invocation invocation) { return dispatch_command_with(std::move(invocation), engine_work()); }
 
 }  // namespace folvane

@@ -10,9 +10,11 @@
 #include "application_state.h"
 #include "asset_scheme.h"
 #include "automation.h"
+#include "core_plugins.h"
 #include "ipc_scheme.h"
 #include "main_window.h"
 #include "panic.h"
+#include "plugin_call_check.h"
 #include "website_data.h"
 
 namespace folvane {
@@ -47,17 +49,61 @@ std::expected<Application, std::string> ApplicationBuilder::build(AppContext con
   for (const auto& w : context.config.windows)
     if (!labels.insert(w.label).second) return std::unexpected("two windows are labelled \"" + w.label + "\"");
   auto state = std::make_unique<Application::State>();
-  state->context = std::move(context);
+  state->app_context = std::move(context);
   state->plugins = std::move(plugins_);
+  state->core_areas.push_back(std::make_unique<EventPlugin>());
+  state->core_areas.push_back(std::make_unique<ImagePlugin>());
+  state->core_areas.push_back(std::make_unique<WindowPlugin>());
+  state->core_areas.push_back(std::make_unique<AppPlugin>());
+  state->core_areas.push_back(std::make_unique<PathPlugin>());
   state->setup = std::move(setup_);
   state->handler = std::move(handler_);
   return Application(std::move(state));
 }
 
+namespace {
+
+// Hands `work` to the main thread (at once when already there).
+template <class F>
+void on_main_thread(F work) {
+  auto* boxed = new F(std::move(work));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<F*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer data) { delete static_cast<F*>(data); });
+}
+
+std::string_view plugin_name(std::string_view key) {
+  key.remove_prefix(std::string_view("plugin:").size());
+  return key.substr(0, key.find('|'));
+}
+
+std::string_view plugin_command(std::string_view key) {
+  const auto bar = key.find('|');
+  return bar == std::string_view::npos ? std::string_view() : key.substr(bar + 1);
+}
+
+}  // namespace
+
 void Application::State::dispatch(Invocation call) {
-  if (call.command.starts_with("plugin:")) {
-    // TODO(#5): plug-in commands arrive with the command authority's checks.
-    call.reply.reject_json(json_string(call.command + " not allowed. Plugin not found"), 403);
+  // The own commands reach the pages through this: any thread, delivered on the main thread.
+  call.emit_to_all = [this](std::string event, std::string payload) {
+    on_main_thread([this, event = std::move(event), payload = std::move(payload)] { emit({}, event, payload); });
+  };
+  if (is_plugin_key(call.command)) {
+    // Nothing of a plug-in runs before the window's capability allowed the call.
+    if (auto allowed = check_plugin_invocation(app_context.permissions.authority, call); !allowed) {
+      call.reply.reject_json(json_string(allowed.error()), 403);
+      return;
+    }
+    const std::string key = call.command;
+    for (const auto* group : {&plugins, &core_areas})
+      for (const auto& plugin : *group)
+        if (plugin->name() == plugin_name(key)) return plugin->invoke(plugin_command(key), std::move(call), *this);
+    reply_not_implemented(call);
     return;
   }
   ReplyChannel reply = call.reply;
@@ -65,11 +111,46 @@ void Application::State::dispatch(Invocation call) {
   if (!handler || !handler(std::move(call))) reply.reject_json(json_string("Command " + name + " not found"), 404);
 }
 
+WebKitWebView* Application::State::view_of(std::string_view label) const {
+  for (const auto& [view, l] : views)
+    if (l == label) return view;
+  return nullptr;
+}
+
+std::vector<std::string> Application::State::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [view, l] : views) labels.push_back(l);
+  return labels;
+}
+
+void Application::State::emit(std::string_view label, std::string_view event, std::string_view payload_json) {
+  std::string script = "(function(b){if(b&&typeof b.dispatchEvent==='function')b.dispatchEvent(";
+  script += json_string(event);
+  script += ",";
+  script += payload_json;
+  script += ")})(window.__FOLVANE_BRIDGE__)";
+  for (const auto& [view, l] : views)
+    if (label.empty() || l == label)
+      webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                          nullptr, nullptr, nullptr);
+}
+
+ImageResource* Application::State::image(std::uint32_t rid) {
+  const auto it = images.find(rid);
+  return it == images.end() ? nullptr : &it->second;
+}
+
+std::uint32_t Application::State::add_image(ImageResource image) {
+  const std::uint32_t rid = next_resource_id();
+  images.emplace(rid, std::move(image));
+  return rid;
+}
+
 Application::Application(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Application::Application(Application&&) noexcept = default;
 Application::~Application() = default;
 
-const AppContext& Application::context() const { return state_->context; }
+const AppContext& Application::context() const { return state_->app_context; }
 
 void Application::run(RunCallback on_event) {
   State& s = *state_;
@@ -77,7 +158,7 @@ void Application::run(RunCallback on_event) {
 
   s.automation = automation_requested();
   s.web_context = new_persistent_web_context();
-  register_asset_scheme(s.web_context, *s.context.assets);
+  register_asset_scheme(s.web_context, *s.app_context.assets);
   register_ipc_scheme(
       s.web_context, [&s](Invocation call) { s.dispatch(std::move(call)); },
       [&s](WebKitWebView* view) {
@@ -89,9 +170,9 @@ void Application::run(RunCallback on_event) {
     allow_automation(s.web_context, *s.automation_target);
   }
 
-  for (const auto& settings : s.context.config.windows) {
+  for (const auto& settings : s.app_context.config.windows) {
     if (!settings.create) continue;
-    WebKitWebView* view = open_window({&settings, s.context.default_window_icon, s.web_context, s.automation,
+    WebKitWebView* view = open_window({&settings, s.app_context.default_window_icon, s.web_context, s.automation,
                                        &s.plugins, [&s, on_event](WebKitWebView* closed) {
                                          s.views.erase(closed);
                                          if (closed == s.main_view) s.main_view = nullptr;

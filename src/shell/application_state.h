@@ -6,15 +6,18 @@
 
 #include "application.h"
 #include "automation.h"
+#include "image_resource.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace folvane {
 
-struct Application::State {
-  AppContext context;
+struct Application::State final : ShellHost {
+  AppContext app_context;
   std::vector<std::unique_ptr<Plugin>> plugins;
+  // The shell's own areas (event, image, window, app, path), called like plug-ins.
+  std::vector<std::unique_ptr<Plugin>> core_areas;
   StartupHook setup;
   CommandHandler handler;
 
@@ -24,7 +27,19 @@ struct Application::State {
   std::map<WebKitWebView*, std::string> views;  // open web views and their window labels
   WebKitWebView* main_view = nullptr;
 
+  std::uint32_t resource_ids = 0;
+  std::map<std::uint32_t, ImageResource> images;
+
   void dispatch(Invocation call);
+
+  // ShellHost
+  const AppContext& context() const override { return app_context; }
+  WebKitWebView* view_of(std::string_view label) const override;
+  std::vector<std::string> window_labels() const override;
+  void emit(std::string_view label, std::string_view event, std::string_view payload_json) override;
+  std::uint32_t next_resource_id() override { return ++resource_ids; }
+  ImageResource* image(std::uint32_t rid) override;
+  std::uint32_t add_image(ImageResource image) override;
 };
 
 }  // namespace folvane

@@ -1,4 +1,5 @@
-// Native dialogs for the page. Also turns the page's alert() and confirm() into native
+// Native dialogs for the page: file choosers (open, save with overwrite confirmation) and
+// message boxes (message, ask, confirm). Also turns the page's alert() and confirm() into native
 // message dialogs.
 #pragma once
 
@@ -10,6 +11,7 @@ class DialogPlugin final : public Plugin {
  public:
   std::string_view name() const override { return "dialog"; }
   void attach(WebKitWebView* view) override;
+  void invoke(std::string_view command, Invocation call, ShellHost& host) override;
 };
 
 }  // namespace folvane

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json_string.h"
@@ -19,14 +20,14 @@ class ReplyChannel {
   struct Answer {
     int status = 200;  // 2xx: success; anything else: the body is the rejection value
     std::string content_type = "application/json";
-    std::vector<std::uint8_t> body;
+    std::string body;  // JSON text or raw bytes; a string so a reply text moves in without a copy
   };
   using Sink = std::function<void(Answer)>;  // runs once, on the main thread
 
   explicit ReplyChannel(Sink sink);
 
   void resolve_json(std::string json);
-  void resolve_bytes(std::vector<std::uint8_t> bytes);
+  void resolve_bytes(std::string bytes);  // raw bytes, application/octet-stream
   // `json_value`: the rejection value as JSON (a string for every own command's failure).
   void reject_json(std::string json_value, int status = 400);
   bool replied() const;
@@ -37,14 +38,20 @@ class ReplyChannel {
   std::shared_ptr<State> state_;
 };
 
+// Sends an event (name, JSON payload) to the page of every window. May be used from any thread;
+// delivery happens on the main thread. Failing to deliver is never the sender's concern.
+using EventEmitter = std::function<void(std::string event, std::string payload_json)>;
+
 struct Invocation {
   std::string command;  // an own command's name, or "plugin:<name>|<command>"
   bool raw_body = false;  // the body is bytes, not a JSON argument object
-  std::string arguments;  // JSON text of the argument object, when !raw_body
-  std::vector<std::uint8_t> bytes;  // when raw_body
+  std::string arguments;  // JSON text of the argument object; with raw_body the other arguments' JSON
+  std::string bytes;      // the raw body, when raw_body
   std::string window_label;  // from the web view that made the call, never from the page
   std::string origin;        // likewise
   ReplyChannel reply;
+  // The calling window's application handle as far as the own commands need it: its events.
+  EventEmitter emit_to_all;
 };
 
 // The command handler: takes the call, starts its work and returns at once; false when it does

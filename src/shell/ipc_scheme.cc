@@ -36,25 +36,34 @@ std::string percent_decode(std::string_view s) {
   return out;
 }
 
-// TODO(#5): large bodies (documents sent as bytes) should be read without holding the main loop.
-std::vector<std::uint8_t> read_body(WebKitURISchemeRequest* request) {
-  std::vector<std::uint8_t> body;
+// Reads the whole body into one buffer: a document travels as JSON several times its size, so
+// the stream is read straight into the buffer's free room, which doubles when full (starting at
+// the announced length, when there is one), and no chunk is copied twice.
+std::string read_body(WebKitURISchemeRequest* request, goffset announced) {
+  std::string body;
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   if (!stream) return body;
-  std::uint8_t chunk[64 * 1024];
+  std::size_t capacity = announced > 0 ? static_cast<std::size_t>(announced) + 1 : std::size_t{1} << 16;
+  std::size_t used = 0;
   for (;;) {
-    const gssize n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr);
+    if (used == capacity) capacity *= 2;
+    gssize n = 0;
+    body.resize_and_overwrite(capacity, [&](char* data, std::size_t) {
+      n = g_input_stream_read(stream, data + used, capacity - used, nullptr, nullptr);
+      return used + static_cast<std::size_t>(n > 0 ? n : 0);
+    });
     if (n <= 0) break;
-    body.insert(body.end(), chunk, chunk + n);
+    used += static_cast<std::size_t>(n);
   }
+  body.resize(used);
   g_object_unref(stream);
   return body;
 }
 
 void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer) {
-  auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
+  auto* body = new std::string(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   GObjectPtr<WebKitURISchemeResponse> response(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
@@ -82,17 +91,32 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   if (!key.empty() && key[0] == '/') key.erase(0, 1);
 
   const char* content_type = nullptr;
-  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
+  const char* args_header = nullptr;
+  goffset announced = 0;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
     content_type = soup_message_headers_get_content_type(headers, nullptr);
+    args_header = soup_message_headers_get_one(headers, "Folvane-Args");
+    announced = soup_message_headers_get_content_length(headers);
+  }
   const bool raw = content_type && std::string_view(content_type) == "application/octet-stream";
-  std::vector<std::uint8_t> body = read_body(request);
 
-  Invocation call{std::move(key), raw, {}, {}, view ? scheme.labels(view) : std::string(),
-                  origin_of(view ? webkit_web_view_get_uri(view) : nullptr), std::move(reply)};
-  if (raw)
-    call.bytes = std::move(body);
-  else
-    call.arguments.assign(body.begin(), body.end());
+  std::string arguments, bytes;
+  if (raw) {
+    bytes = read_body(request, announced);
+    // The other arguments of a byte call travel beside it, percent-encoded JSON.
+    if (args_header) arguments = percent_decode(args_header);
+  } else {
+    arguments = read_body(request, announced);
+  }
+  // Who is calling: the view that made the request and the page it shows now.
+  Invocation call{std::move(key),
+                  raw,
+                  std::move(arguments),
+                  std::move(bytes),
+                  view ? scheme.labels(view) : std::string(),
+                  origin_of(view ? webkit_web_view_get_uri(view) : nullptr),
+                  std::move(reply),
+                  {}};
   scheme.dispatcher(std::move(call));
 }
 

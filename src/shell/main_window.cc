@@ -72,6 +72,13 @@ WebKitWebView* open_window(const WindowOptions& options) {
   set_icon(w, options.icon);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  // The bridge object: its presence tells the page it runs on the desktop; the page installs
+  // its event dispatcher on it. The window only ever shows the shell's own pages.
+  WebKitUserScript* bridge = webkit_user_script_new(
+      "window.__FOLVANE_BRIDGE__ = { ipcBase: 'folvane-ipc://localhost/' };", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, bridge);
+  webkit_user_script_unref(bridge);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", options.web_context,
                                             "user-content-manager", content, "is-controlled-by-automation",
                                             options.controlled_by_automation, nullptr));

@@ -12,6 +12,8 @@ class OpenerPlugin final : public Plugin {
   explicit OpenerPlugin(bool open_links = true) : open_links_(open_links) {}
   std::string_view name() const override { return "opener"; }
   void attach(WebKitWebView* view) override;
+  // open_url (the shell checked the URL against the opener's scope) and reveal_item_in_dir.
+  void invoke(std::string_view command, Invocation call, ShellHost& host) override;
 
  private:
   bool open_links_;

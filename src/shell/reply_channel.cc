@@ -11,10 +11,8 @@ struct ReplyChannel::State {
   explicit State(Sink s) : sink(std::move(s)) {}
   ~State() {
     if (!replied.exchange(true))
-      deliver(sink, Answer{500, "application/json", bytes_of(json_string("the call was dropped without a reply"))});
+      deliver(sink, Answer{500, "application/json", json_string("the call was dropped without a reply")});
   }
-
-  static std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 
   static void deliver(Sink& sink, Answer answer) {
     struct Delivery {
@@ -45,15 +43,15 @@ void ReplyChannel::send(Answer answer) {
 }
 
 void ReplyChannel::resolve_json(std::string json) {
-  send({200, "application/json", State::bytes_of(json)});
+  send({200, "application/json", std::move(json)});
 }
 
-void ReplyChannel::resolve_bytes(std::vector<std::uint8_t> bytes) {
+void ReplyChannel::resolve_bytes(std::string bytes) {
   send({200, "application/octet-stream", std::move(bytes)});
 }
 
 void ReplyChannel::reject_json(std::string json_value, int status) {
-  send({status, "application/json", State::bytes_of(json_value)});
+  send({status, "application/json", std::move(json_value)});
 }
 
 bool ReplyChannel::replied() const { return state_->replied; }
