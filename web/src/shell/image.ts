@@ -10,8 +10,8 @@ export class Image {
 
   /** Decodes PNG (or other encoded image) bytes into a native image. */
   static async fromBytes(bytes: Uint8Array | ArrayBuffer): Promise<Image> {
-    const data = Array.from(bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes));
-    const rid = await invoke<number>('plugin:image|from_bytes', { bytes: data });
+    // invoke writes the bytes as a JSON number array straight into the request body.
+    const rid = await invoke<number>('plugin:image|from_bytes', { bytes: bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes) });
     return new Image(rid);
   }
 }
