@@ -50,7 +50,8 @@ describe('appearance', () => {
     await page.getByRole('button', { name: 'Dracula' }).click();
     assert.equal(await page.getByRole('dialog').count(), 0, 'a theme choice closes the popover');
     assert.equal(await dataTheme(page), 'dracula');
-    assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('header')).backgroundColor), 'rgb(54, 57, 73)');
+    // Colours fade over 0.15 s; the header settles on Dracula's surface.
+    await page.waitForFunction(() => getComputedStyle(document.querySelector('header')).backgroundColor === 'rgb(54, 57, 73)');
 
     await page.getByRole('button', { name: 'Choose font' }).click();
     await page.getByRole('button', { name: 'Serif', exact: true }).click();
@@ -125,8 +126,8 @@ describe('appearance', () => {
       await page.getByRole('button', { name: 'Choose theme' }).click();
       await page.getByRole('button', { name: theme, exact: true }).click();
       await page.getByRole('button', { name: 'Save appearance settings' }).click();
-      const color = await page.getByRole('dialog').getByRole('button', { name: 'Save', exact: true }).evaluate((b) => getComputedStyle(b).color);
-      assert.equal(color, expected, theme);
+      const button = await page.getByRole('dialog').getByRole('button', { name: 'Save', exact: true }).elementHandle();
+      await page.waitForFunction(([b, want]) => getComputedStyle(b).color === want, [button, expected]);
       await page.keyboard.press('Escape');
     }
   });
