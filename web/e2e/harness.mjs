@@ -9,6 +9,8 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const distDir = resolve(fileURLToPath(new URL('../../dist', import.meta.url)));
+/** The same page built with `--mode e2e`, which adds window.__FOLVANE_TEST__ handles. */
+export const hooksDistDir = resolve(fileURLToPath(new URL('./.dist-hooks', import.meta.url)));
 
 const mimeTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -89,10 +91,11 @@ export async function startBrowser(options = {}) {
   // The persistent context opens one blank page; tests use their own.
   for (const page of context.pages()) await page.close();
 
-  async function newPage(path = '', { waitFor = '[data-testid="tool-grid"]' } = {}) {
+  async function newPage(path = '', { waitFor = '[data-testid="tool-grid"]', beforeGoto } = {}) {
     const page = await context.newPage();
     watchConsole(page);
     if (options.initScript) await page.addInitScript(options.initScript);
+    if (beforeGoto) await beforeGoto(page);
     await page.goto(server.url + path);
     if (waitFor) await page.waitForSelector(waitFor);
     return page;
@@ -105,6 +108,13 @@ export async function startBrowser(options = {}) {
   }
 
   return { url: server.url, context, newPage, close };
+}
+
+/** Opens a page on a clean local storage: nothing saved from an earlier test. */
+export async function clearStorage(page) {
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await page.waitForSelector('[data-testid="tool-grid"]');
 }
 
 /** Collects console errors and warnings and uncaught page errors into `page.problems`. */

@@ -3,7 +3,7 @@ import { createRoot } from 'react-dom/client';
 import './index.css';
 import App from './App';
 import { initI18n } from './i18n';
-import { applyFont } from './lib/fonts';
+import { applyFont, dyslexicFontReady } from './lib/fonts';
 import { applyTheme } from './lib/themes';
 import { installWindowDropGuard } from './lib/windowDrop';
 import { installAdaptiveWindowIcon } from './lib/windowIcon';
@@ -18,6 +18,12 @@ applyFont(initialFontId);
 requestAnimationFrame(() => document.documentElement.classList.remove('no-transitions'));
 installAdaptiveWindowIcon();
 installWindowDropGuard();
+
+if (import.meta.env.MODE === 'e2e') await import('./testing/e2eHooks');
+
+// With Dyslexic saved, the first frame waits (briefly) for its faces, so nothing shifts when
+// they arrive; the other fonts are system fonts and need no wait.
+if (initialFontId === 'dyslexic') await dyslexicFontReady();
 
 const rootElement = document.getElementById('root');
 if (!rootElement) throw new Error('Root element not found');

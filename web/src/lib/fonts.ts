@@ -24,3 +24,16 @@ export function isFontId(value: unknown): value is FontId {
 export function applyFont(id: FontId): void {
   document.documentElement.style.setProperty('--font-family', fonts[id].family);
 }
+
+export const FONT_WAIT_LIMIT_MS = 500;
+
+/** Resolves once both OpenDyslexic faces are loaded, or after FONT_WAIT_LIMIT_MS at most. */
+export function dyslexicFontReady(): Promise<void> {
+  if (typeof document === 'undefined' || !document.fonts) return Promise.resolve();
+  const loads = Promise.all([document.fonts.load('400 1em OpenDyslexic'), document.fonts.load('700 1em OpenDyslexic')]);
+  const limit = new Promise((done) => setTimeout(done, FONT_WAIT_LIMIT_MS));
+  return Promise.race([loads, limit]).then(
+    () => undefined,
+    () => undefined,
+  );
+}

@@ -5,7 +5,8 @@ import { ConvertTool } from './convert/ConvertTool';
 import { MergeTool } from './merge/MergeTool';
 import { OrganiseTool } from './organise/OrganiseTool';
 
-const screens: Record<ToolId, ComponentType> = {
+/** The screen of each tool; browser tests may swap one for a stand-in. */
+export const toolScreens: Record<ToolId, ComponentType> = {
   merge: MergeTool,
   organise: OrganiseTool,
   compress: CompressTool,
@@ -14,6 +15,6 @@ const screens: Record<ToolId, ComponentType> = {
 
 /** The open tool's screen; it is remounted when the tool changes, so screen-local state goes. */
 export function ToolScreen({ tool }: { tool: ToolId }) {
-  const Screen = screens[tool];
+  const Screen = toolScreens[tool];
   return <Screen key={tool} />;
 }
