@@ -324,11 +324,22 @@ describe('preview, split pane and status bar', () => {
     const preview = page.getByTestId('page-preview');
     await preview.getByText('Page 1 of 120').waitFor();
     assert.equal(await preview.getByRole('button', { name: 'Close preview' }).count(), 0);
+
+    // The rotate button shows on hover and rotates only; the badge and the preview follow.
+    const first = page.locator('[data-sortable-page="0"]');
+    await first.hover();
+    await first.getByRole('button', { name: 'Rotate 90°' }).click();
+    await first.getByText('90°', { exact: true }).waitFor();
+    await page.waitForFunction(() => document.querySelector('[data-testid="page-preview"] img')?.style.transform === 'rotate(90deg)');
+    assert.equal(await preview.getByText('Page 1 of 120').count(), 1);
+
     await page.getByRole('button', { name: 'Reverse order' }).click();
     await preview.getByText('Page 120 of 120').waitFor();
     await page.keyboard.press('ArrowLeft');
     await preview.getByText('Page 119 of 120').waitFor();
     assert.equal(await preview.locator('img').getAttribute('alt'), 'Page 2');
+
+
     await page.keyboard.press('Escape');
     assert.equal(await preview.count(), 0);
   });
