@@ -20,6 +20,7 @@ describe('page shell', () => {
     assert.match(html, /<div id="root"><\/div>/);
     assert.equal(await page.title(), 'Folvane');
     assert.equal(await page.evaluate(() => document.documentElement.classList.contains('no-transitions')), false);
+    assert.equal(await page.evaluate(() => typeof window.__FOLVANE_TEST__), 'undefined', 'no test handles in the shipped page');
     assert.deepEqual(page.problems, []);
   });
 
@@ -156,9 +157,9 @@ describe('page shell', () => {
       const drop = new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true });
       document.querySelector('header').dispatchEvent(over);
       document.querySelector('main').dispatchEvent(drop);
-      return [over.defaultPrevented, over.dataTransfer.dropEffect, drop.defaultPrevented];
+      return [over.defaultPrevented, drop.defaultPrevented];
     });
-    assert.deepEqual(refused, [true, 'none', true]);
+    assert.deepEqual(refused, [true, true]);
     assert.equal(page.url(), url);
     await page.locator('section[data-tool="merge"]').waitFor();
   });

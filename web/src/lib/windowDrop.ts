@@ -1,19 +1,12 @@
 // A file dropped anywhere but on a drop zone would make the engine open it in place of the page,
-// losing everything the user has loaded. Drop zones accept drops themselves (they prevent the
-// default first); everywhere else a drop is refused.
+// losing everything the user has loaded. Cancelling dragover and drop at the window keeps the
+// page; drop zones handle their own drops before these listeners see them.
 export function installWindowDropGuard(target: Window = window): () => void {
-  const onDragOver = (event: DragEvent) => {
-    if (event.defaultPrevented) return;
-    event.preventDefault();
-    if (event.dataTransfer) event.dataTransfer.dropEffect = 'none';
-  };
-  const onDrop = (event: DragEvent) => {
-    event.preventDefault();
-  };
-  target.addEventListener('dragover', onDragOver);
-  target.addEventListener('drop', onDrop);
+  const cancel = (event: DragEvent) => event.preventDefault();
+  target.addEventListener('dragover', cancel);
+  target.addEventListener('drop', cancel);
   return () => {
-    target.removeEventListener('dragover', onDragOver);
-    target.removeEventListener('drop', onDrop);
+    target.removeEventListener('dragover', cancel);
+    target.removeEventListener('drop', cancel);
   };
 }
