@@ -164,10 +164,12 @@ describe('thumbnails and selection', () => {
     const page = await openLongDocument();
     assert.equal(await thumbnails(page).count(), 50);
     await page.getByText('Loading more thumbnails... (50 of 120)').waitFor();
-    // Only pages near the visible area are rendered.
+    // Only pages within 800 px of the visible area are rendered: the seventh row is not.
     await page.locator('[data-page-index="0"] img').waitFor();
-    const renderedAtFirst = await page.locator('[data-page-index] img').count();
-    assert.ok(renderedAtFirst > 0 && renderedAtFirst < 50, `rendered ${renderedAtFirst}`);
+    await page.waitForTimeout(500);
+    const farTop = await page.locator('[data-page-index="49"]').evaluate((el) => el.getBoundingClientRect().top);
+    assert.ok(farTop > 1200, `last thumbnail at ${farTop}`);
+    assert.equal(await page.locator('[data-page-index="49"] img').count(), 0);
 
     const scrollToEnd = () => scrollGridToEnd(page);
     await scrollToEnd();
