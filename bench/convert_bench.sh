@@ -27,7 +27,7 @@ best_of() {
     rm -rf "$work/out" && mkdir -p "$work/out"
     local start end
     start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
+    "$@" >/dev/null 2>"$work/stderr" || { echo "failed: $* ($(head -3 "$work/stderr"))" >&2; exit 1; }
     end=$(date +%s.%N)
     best=$(python3 -c "b='$best'; t=$end-$start; print(f'{t:.3f}' if not b or t < float(b) else b)")
   done
@@ -43,6 +43,7 @@ engine_best() {
     rm -rf "$work/out" && mkdir -p "$work/out"
     local t
     t=$(FOLVANE_BENCH_TIMING=1 "$@" 2>&1 >/dev/null | sed -n 's/^engine-seconds //p')
+    [ -n "$t" ] || { echo "failed: $*" >&2; exit 1; }
     best=$(python3 -c "b='$best'; t=$t; print(f'{t:.3f}' if not b or t < float(b) else b)")
   done
   echo "$best"

@@ -21,7 +21,7 @@ const arg = (name, fallback) => {
 };
 const fileCount = arg('files', 10);
 const pagesPerFile = arg('pages', 100);
-const runs = arg('runs', 3);
+const runs = arg('runs', 5);
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -50,6 +50,7 @@ async function makeDocuments(dir) {
 function timeQpdf(paths, dir) {
   const out = join(dir, 'qpdf-out.pdf');
   const times = [];
+  execFileSync('qpdf', ['--empty', '--pages', ...paths, '--', out]);
   for (let r = 0; r < runs; r += 1) {
     const start = process.hrtime.bigint();
     execFileSync('qpdf', ['--empty', '--pages', ...paths, '--', out]);
@@ -125,6 +126,10 @@ try {
     new PerformanceObserver((list) => longTasks.push(...list.getEntries().map((e) => e.duration))).observe({ type: 'longtask' });
     const settle = () => new Promise((r) => setTimeout(r, 50));
 
+    // One untimed run first, so the engine has compiled the library before the timing starts.
+    await mergePdfs(buffers.map((buffer) => ({ buffer, selection: 'all' })));
+    await settle();
+    longTasks.length = 0;
     const mergeTimes = [];
     let outputBytes = 0;
     for (let r = 0; r < runs; r += 1) {

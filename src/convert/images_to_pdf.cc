@@ -18,17 +18,17 @@ struct ImageStream {
   ByteBuffer data;
 };
 
-// JPEG data goes in as it is; the page only needs its size and colour space, both read from
-// the markers without decoding. The bytes, not
-// the file's name, decide: a PNG called "picture.jpg" must be decoded, or no reader can show it.
+// JPEG data goes in as it is; the page only needs its size and colour space, both read from the
+// markers without decoding. The bytes decide, not the file's name: a PNG called "picture.jpg"
+// must be decoded, or no reader can show the page.
 bool is_jpeg(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
 std::expected<ImageStream, std::string> jpeg_stream(const std::string& path, ByteBuffer bytes) {
   auto size = read_jpeg_size(bytes);
-  if (!size) return std::unexpected("Failed to read dimensions of " + path + ": " +
-                                                size.error().message);
+  if (!size)
+    return std::unexpected("Failed to read dimensions of " + path + ": " + size.error().message);
   ImageStream stream{size->width, size->height, jpeg_scan_color_space(bytes), "DCTDecode", {}};
   stream.data = std::move(bytes);
   return stream;

@@ -141,18 +141,18 @@ QPDFObjectHandle appearance(QPDF& pdf, const std::string& fill) {
 
 }  // namespace
 
-void make_pdf(const std::string& path, const std::vector<PageSpec>& pages,
+void make_pdf(const std::string& path, const std::vector<TestPage>& pages,
               const std::string& user_password) {
   QPDF pdf;
   pdf.emptyPDF();
   QPDFPageDocumentHelper helper(pdf);
   QPDFObjectHandle fields = QPDFObjectHandle::newArray();
-  for (const PageSpec& spec : pages) {
+  for (const TestPage& shape : pages) {
     QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Page /MediaBox [0 0 " + std::to_string(spec.width) + " " +
-        std::to_string(spec.height) + "] /Resources << >> >>"));
-    page.replaceKey("/Contents", pdf.newStream(spec.content));
-    if (spec.annotated) {
+        "<< /Type /Page /MediaBox [0 0 " + std::to_string(shape.width) + " " +
+        std::to_string(shape.height) + "] /Resources << >> >>"));
+    page.replaceKey("/Contents", pdf.newStream(shape.content));
+    if (shape.annotated) {
       QPDFObjectHandle square = pdf.makeIndirectObject(QPDFObjectHandle::parse(
           "<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] /F 4 >>"));
       square.replaceKey("/AP", QPDFObjectHandle::newDictionary(

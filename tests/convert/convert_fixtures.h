@@ -59,16 +59,16 @@ struct Size {
 };
 Size image_size(const std::string& path);
 
-struct PageSpec {
+struct TestPage {
   double width = 612;
   double height = 792;
   std::string content;            // the page's content stream
   bool annotated = false;         // adds a square annotation and a form field, see make_pdf
 };
-// Writes a PDF with one page per spec. An annotated page gets a square annotation over
+// Writes a PDF with one page per shape. An annotated page gets a square annotation over
 // [10 10 30 30] whose appearance fills green, and a text-field widget over [40 10 60 30] whose
 // appearance fills yellow, listed in the document's AcroForm.
-void make_pdf(const std::string& path, const std::vector<PageSpec>& pages,
+void make_pdf(const std::string& path, const std::vector<TestPage>& pages,
               const std::string& user_password = "");
 
 class RecordingSink : public ProgressSink {

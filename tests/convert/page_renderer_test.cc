@@ -14,7 +14,7 @@ namespace folvane {
 namespace {
 
 using test::make_pdf;
-using test::PageSpec;
+using test::TestPage;
 using test::RecordingSink;
 using test::TempDir;
 
@@ -270,7 +270,7 @@ TEST_F(PageRendererTest, MissingLibraryIsReportedWithTheLastAttempt) {
 
 // The second export waits for the first: their progress events never interleave.
 TEST_F(PageRendererTest, ConcurrentExportsRunOneAfterTheOther) {
-  std::vector<PageSpec> pages(6, PageSpec{200, 200, "0 0 1 rg 0 0 200 200 re f"});
+  std::vector<TestPage> pages(6, TestPage{200, 200, "0 0 1 rg 0 0 200 200 re f"});
   const std::string a = dir.file("a.pdf"), b = dir.file("b.pdf");
   make_pdf(a, pages);
   make_pdf(b, pages);

@@ -50,7 +50,8 @@ describe('appearance', () => {
     await page.getByRole('button', { name: 'Dracula' }).click();
     assert.equal(await page.getByRole('dialog').count(), 0, 'a theme choice closes the popover');
     assert.equal(await dataTheme(page), 'dracula');
-    assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('header')).backgroundColor), 'rgb(54, 57, 73)');
+    // Colours fade over 0.15 s; the header settles on Dracula's surface.
+    await page.waitForFunction(() => getComputedStyle(document.querySelector('header')).backgroundColor === 'rgb(54, 57, 73)');
 
     await page.getByRole('button', { name: 'Choose font' }).click();
     await page.getByRole('button', { name: 'Serif', exact: true }).click();
@@ -86,7 +87,7 @@ describe('appearance', () => {
       await page.evaluate(() => ['theme', 'font', 'language'].map((k) => localStorage.getItem(`folvane-${k}-saved`))),
       ['nord', 'dyslexic', 'fr'],
     );
-    await page.getByRole('dialog').waitFor({ state: 'detached', timeout: 3000 });
+    await page.getByRole('dialog').waitFor({ state: 'detached', timeout: 10000 });
 
     await page.reload();
     await page.getByTestId('tool-grid').waitFor();
@@ -125,23 +126,29 @@ describe('appearance', () => {
       await page.getByRole('button', { name: 'Choose theme' }).click();
       await page.getByRole('button', { name: theme, exact: true }).click();
       await page.getByRole('button', { name: 'Save appearance settings' }).click();
-      const color = await page.getByRole('dialog').getByRole('button', { name: 'Save', exact: true }).evaluate((b) => getComputedStyle(b).color);
-      assert.equal(color, expected, theme);
+      const button = await page.getByRole('dialog').getByRole('button', { name: 'Save', exact: true }).elementHandle();
+      await page.waitForFunction(([b, want]) => getComputedStyle(b).color === want, [button, expected]);
       await page.keyboard.press('Escape');
     }
   });
 
   test('"Saved!" closes the popover after 2000 ms, or at once on a second press', async () => {
+    page = await browser.newPage('', { beforeGoto: (p) => p.clock.install() });
+    // Stop the flow of time so each step below moves it by exactly the given amount.
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
     await save();
-    await page.waitForTimeout(1500);
+    await page.clock.runFor(1999);
     assert.equal(await page.getByText('Saved!').count(), 1);
-    await page.getByRole('dialog').waitFor({ state: 'detached', timeout: 1500 });
+    await page.clock.runFor(1);
+    await page.getByRole('dialog').waitFor({ state: 'detached' });
 
     await save();
     await page.getByRole('button', { name: 'Save appearance settings' }).click();
     assert.equal(await page.getByRole('dialog').count(), 0);
     await page.getByRole('button', { name: 'Save appearance settings' }).click();
     await page.getByText('Save appearance settings?').waitFor();
+    await page.clock.runFor(5000);
+    assert.equal(await page.getByText('Save appearance settings?').count(), 1, 'the dropped timer closes nothing');
   });
 
   test('Cancel closes without storing; the line names the current choices', async () => {

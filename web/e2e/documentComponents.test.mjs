@@ -164,10 +164,12 @@ describe('thumbnails and selection', () => {
     const page = await openLongDocument();
     assert.equal(await thumbnails(page).count(), 50);
     await page.getByText('Loading more thumbnails... (50 of 120)').waitFor();
-    // Only pages near the visible area are rendered.
+    // Only pages within 800 px of the visible area are rendered: the seventh row is not.
     await page.locator('[data-page-index="0"] img').waitFor();
-    const renderedAtFirst = await page.locator('[data-page-index] img').count();
-    assert.ok(renderedAtFirst > 0 && renderedAtFirst < 50, `rendered ${renderedAtFirst}`);
+    await page.waitForTimeout(500);
+    const farTop = await page.locator('[data-page-index="49"]').evaluate((el) => el.getBoundingClientRect().top);
+    assert.ok(farTop > 1200, `last thumbnail at ${farTop}`);
+    assert.equal(await page.locator('[data-page-index="49"] img').count(), 0);
 
     const scrollToEnd = () => scrollGridToEnd(page);
     await scrollToEnd();
@@ -322,11 +324,22 @@ describe('preview, split pane and status bar', () => {
     const preview = page.getByTestId('page-preview');
     await preview.getByText('Page 1 of 120').waitFor();
     assert.equal(await preview.getByRole('button', { name: 'Close preview' }).count(), 0);
+
+    // The rotate button shows on hover and rotates only; the badge and the preview follow.
+    const first = page.locator('[data-sortable-page="0"]');
+    await first.hover();
+    await first.getByRole('button', { name: 'Rotate 90°' }).click();
+    await first.getByText('90°', { exact: true }).waitFor();
+    await page.waitForFunction(() => document.querySelector('[data-testid="page-preview"] img')?.style.transform === 'rotate(90deg)');
+    assert.equal(await preview.getByText('Page 1 of 120').count(), 1);
+
     await page.getByRole('button', { name: 'Reverse order' }).click();
     await preview.getByText('Page 120 of 120').waitFor();
     await page.keyboard.press('ArrowLeft');
     await preview.getByText('Page 119 of 120').waitFor();
     assert.equal(await preview.locator('img').getAttribute('alt'), 'Page 2');
+
+
     await page.keyboard.press('Escape');
     assert.equal(await preview.count(), 0);
   });

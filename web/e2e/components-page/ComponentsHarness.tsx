@@ -13,7 +13,7 @@ import { imageToPdfFile } from '../../src/lib/intake/imageToPdfFile';
 import { loadPdfFile } from '../../src/lib/intake/loadPdfFile';
 import { getPdfDocument } from '../../src/lib/pages/pdfDocumentCache';
 import type { PageSelection } from '../../src/lib/pages/pageSelection';
-import { releaseFileRenders } from '../../src/lib/pages/thumbnailCache';
+import { releaseFileRenders, renderThumbnail } from '../../src/lib/pages/thumbnailCache';
 import type { ToolStatus } from '../../src/lib/pages/toolStatus';
 import { usePreviewStore } from '../../src/stores/previewStore';
 import { useToastStore } from '../../src/stores/toastStore';
@@ -24,6 +24,7 @@ declare global {
     harness: {
       documents: () => DocumentFile[];
       rendererDocId: (fileId: string) => Promise<string>;
+      renderThumbnail: typeof renderThumbnail;
     };
   }
 }
@@ -49,6 +50,7 @@ export function ComponentsHarness() {
       const doc = documents.find((d) => d.id === fileId)!;
       return (await getPdfDocument(doc.id, doc.arrayBuffer)).loadingTask.docId;
     },
+    renderThumbnail,
   };
 
   // Files are taken one at a time, in order, like the tools do.

@@ -24,6 +24,13 @@ type RenderState = { kind: 'waiting' } | { kind: 'done'; render: PageRender } | 
 
 const PLACEHOLDER_HEIGHT = 160;
 
+/** How far the element is outside the window, in pixels; 0 when on screen. */
+function distanceFromView(element: Element | null): number {
+  if (!element) return Number.POSITIVE_INFINITY;
+  const { top, bottom } = element.getBoundingClientRect();
+  return Math.max(0, top - window.innerHeight, -bottom);
+}
+
 export function PageThumbnail({
   fileId,
   arrayBuffer,
@@ -42,7 +49,6 @@ export function PageThumbnail({
   const frameRef = useRef<HTMLDivElement>(null);
   const [state, setState] = useState<RenderState>({ kind: 'waiting' });
   const [near, setNear] = useState(false);
-  const [hovered, setHovered] = useState(false);
 
   const markNear = useCallback(() => setNear(true), []);
   useNearVisible(frameRef, THUMBNAIL_PRELOAD_MARGIN_PX, near ? null : markNear);
@@ -51,7 +57,7 @@ export function PageThumbnail({
   useEffect(() => {
     if (!near) return;
     let live = true;
-    renderThumbnail(fileId, arrayBuffer, pageIndex).then(
+    renderThumbnail(fileId, arrayBuffer, pageIndex, () => distanceFromView(frameRef.current)).then(
       (render) => live && setState({ kind: 'done', render }),
       () => live && setState({ kind: 'failed' }),
     );
@@ -83,11 +89,9 @@ export function PageThumbnail({
       tabIndex={0}
       aria-label={t(isSelected ? 'thumbnail.pageSelected' : 'thumbnail.pageDeselected', { page })}
       data-page-index={pageIndex}
-      className="flex flex-col items-center gap-1 cursor-pointer select-none"
+      className="group flex flex-col items-center gap-1 cursor-pointer select-none"
       onClick={activate}
       onKeyDown={onKeyDown}
-      onMouseEnter={() => setHovered(true)}
-      onMouseLeave={() => setHovered(false)}
     >
       <div
         ref={frameRef}
@@ -115,7 +119,8 @@ export function PageThumbnail({
             {t('thumbnail.error')}
           </div>
         ) : (
-          <div className="animate-pulse" style={{ height: PLACEHOLDER_HEIGHT, background: 'var(--color-surface)' }} />
+          // Only placeholders near the view pulse: hundreds of running animations cost every frame.
+          <div className={near ? 'animate-pulse' : undefined} style={{ height: PLACEHOLDER_HEIGHT, background: 'var(--color-surface)' }} />
         )}
 
         <span
@@ -143,12 +148,12 @@ export function PageThumbnail({
           </span>
         )}
 
-        {onRotate && hovered && (
+        {onRotate && (
           <button
             type="button"
             title={t('thumbnail.rotate90')}
             aria-label={t('thumbnail.rotate90')}
-            className="btn-icon absolute bottom-1 right-1 flex items-center justify-center rounded-full"
+            className="btn-icon invisible group-hover:visible absolute bottom-1 right-1 flex items-center justify-center rounded-full"
             style={{ width: 20, height: 20, background: 'var(--color-surface)', border: '1px solid var(--color-border)' }}
             onClick={only(() => onRotate(pageIndex))}
           >

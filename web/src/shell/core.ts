@@ -11,6 +11,10 @@
  *   (`Content-Type: application/json`). A command that takes bytes gets them as the raw body
  *   (`application/octet-stream`, always an ArrayBuffer, never a Blob) and the rest of its
  *   arguments as JSON, percent-encoded, in the `Folvane-Args` header.
+ * - The call scheme is another origin than the page's, so the engine sends a CORS preflight
+ *   (OPTIONS, because of the content types and the header above): the shell answers it, and every
+ *   answer, with Access-Control-Allow-Origin for the page's origin, and the preflight also with
+ *   Access-Control-Allow-Methods: POST and Access-Control-Allow-Headers: Content-Type, Folvane-Args.
  * - A 2xx answer carries the result: JSON, or raw bytes for commands that return bytes. Any other
  *   status carries the rejection value as JSON (a plain text for every failure we know of); the
  *   promise rejects with that value unchanged. A body that is not JSON rejects with its text.
@@ -18,6 +22,20 @@
  *   thread; the page installs that function the first time it listens.
  * - The shell may also expose a global API object, `window.__FOLVANE__`; some screens count it as
  *   a second sign of desktop mode.
+ *
+ * Plug-in calls the page makes (argument record → answer):
+ *   plugin:dialog|open          { options: { multiple?, directory?, filters?, defaultPath? } }
+ *                               → null | path | [paths]
+ *   plugin:dialog|save          { options: { defaultPath?, filters? } } → null | path
+ *                               (a filter is { name, extensions: ["pdf", …] }, lower case, no dot)
+ *   plugin:fs|read_file         { path } → raw bytes
+ *   plugin:fs|write_file        { path } in the header, raw bytes as the body → null
+ *   plugin:fs|rename            { oldPath, newPath } → null
+ *   plugin:opener|open_url      { url } → null
+ *   plugin:opener|reveal_item_in_dir  { paths: [path] } → null
+ *   plugin:image|from_bytes     { bytes: [0..255, …] } (PNG) → image handle (a number)
+ *   plugin:window|set_icon      { label: "main", value: image handle } → null
+ * The program's own commands travel under their bare names with their camel-case records.
  */
 
 import { encodeJsonBody, parseJsonBody } from '../lib/byteArrayJson';

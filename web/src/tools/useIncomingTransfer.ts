@@ -9,7 +9,9 @@ import { useToolStore, type ToolTransfer } from '../stores/toolStore';
 export function useIncomingTransfer(onTransfer: (transfer: ToolTransfer) => void): void {
   const taken = useRef<{ transfer: ToolTransfer | null; delivered: boolean } | null>(null);
   const handler = useRef(onTransfer);
-  handler.current = onTransfer;
+  useEffect(() => {
+    handler.current = onTransfer;
+  });
 
   useEffect(() => {
     taken.current ??= { transfer: useToolStore.getState().consumeTransfer(), delivered: false };

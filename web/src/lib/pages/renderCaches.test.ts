@@ -8,6 +8,7 @@ const renderer = vi.hoisted(() => ({
   finishers: [] as (() => void)[],
   urls: 0,
   deferRenders: false,
+  failOpen: false,
 }));
 
 vi.mock('./pdfRenderer', () => ({
@@ -18,7 +19,9 @@ vi.mock('./pdfRenderer', () => ({
       cleanup: () => {},
     };
     return {
-      promise: Promise.resolve({ getPage: async () => page }),
+      promise: renderer.failOpen
+        ? Promise.reject(new Error('Invalid PDF structure.'))
+        : Promise.resolve({ getPage: async () => page }),
       destroy: async () => {
         renderer.destroyed++;
       },
@@ -37,7 +40,7 @@ let revoked: string[];
 beforeEach(() => {
   revoked = [];
   vi.spyOn(URL, 'revokeObjectURL').mockImplementation((url) => void revoked.push(url));
-  Object.assign(renderer, { opened: [], destroyed: 0, finishers: [], urls: 0, deferRenders: false });
+  Object.assign(renderer, { opened: [], destroyed: 0, finishers: [], urls: 0, deferRenders: false, failOpen: false });
 });
 afterEach(() => {
   releasePreviewRender();
@@ -56,6 +59,14 @@ describe('thumbnails', () => {
     expect(renderer.opened[0].buffer).not.toBe(own);
     expect(renders[0]).toMatchObject({ width: 120, height: 160 });
     expect(new Set(renders.map((r) => r.blobUrl)).size).toBe(50);
+  });
+
+  it('fails every thumbnail of a file the renderer cannot open, trying it once', async () => {
+    renderer.failOpen = true;
+    const results = await Promise.allSettled([0, 1, 2].map((i) => renderThumbnail('doc', bytes(), i)));
+    expect(results.map((r) => r.status)).toEqual(['rejected', 'rejected', 'rejected']);
+    await expect(renderThumbnail('doc', bytes(), 5)).rejects.toThrow('Invalid PDF structure.');
+    expect(renderer.opened).toHaveLength(1);
   });
 
   it('serves a page from the cache until the file is released', async () => {

@@ -1,6 +1,7 @@
 import { forgetPdfDocument, getPdfDocument, loadingTaskOf } from './pdfDocumentCache';
 import type { PageRender } from './pageSelection';
 import { renderPageToPng } from './pdfRenderer';
+import { withRenderSlot, type RenderPriority } from './renderQueue';
 
 export const THUMBNAIL_WIDTH = 120;
 /** Thumbnails added to a grid per step. */
@@ -22,17 +23,25 @@ export class ReleasedWhileRenderingError extends Error {
   }
 }
 
-export async function renderThumbnail(fileId: string, bytes: ArrayBuffer, pageIndex: number): Promise<PageRender> {
+export async function renderThumbnail(
+  fileId: string,
+  bytes: ArrayBuffer,
+  pageIndex: number,
+  priority?: RenderPriority,
+): Promise<PageRender> {
   const key = thumbnailKey(fileId, pageIndex);
   const cached = thumbnailCache.get(key);
   if (cached) return cached;
 
   const doc = await getPdfDocument(fileId, bytes);
   const task = loadingTaskOf(fileId);
-  const page = await doc.getPage(pageIndex + 1);
-  const natural = page.getViewport({ scale: 1 });
-  const render = await renderPageToPng(page, page.getViewport({ scale: THUMBNAIL_WIDTH / natural.width }));
-  page.cleanup();
+  const render = await withRenderSlot(async () => {
+    const page = await doc.getPage(pageIndex + 1);
+    const natural = page.getViewport({ scale: 1 });
+    const result = await renderPageToPng(page, page.getViewport({ scale: THUMBNAIL_WIDTH / natural.width }));
+    page.cleanup();
+    return result;
+  }, priority);
 
   if (loadingTaskOf(fileId) !== task) {
     // Released meanwhile: nobody would ever revoke this URL.

@@ -146,7 +146,7 @@ export function CompressTool() {
     file !== null && file.pageCount >= LARGE_FILE_PAGES && preset !== 'lossless' && !result.isOpen && stats === null;
 
   return (
-    <div className="flex h-full flex-col gap-4">
+    <section data-tool="compress" aria-label={t('tools.compress')} className="flex h-full flex-col gap-4">
       <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto">
         {file === null && <DropZone onFilesSelected={onFilesSelected} disabled={isCompressing} multiple={false} />}
         <ErrorBox message={error} />
@@ -222,6 +222,6 @@ export function CompressTool() {
         processingLabel={t('compress.processingLabel')}
         completeLabel={t('compress.completeLabel')}
       />
-    </div>
+    </section>
   );
 }

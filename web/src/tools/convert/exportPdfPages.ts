@@ -93,9 +93,10 @@ export async function exportSinglePageImage(
   if (pages.length === 0) throw new Error(NO_PAGES_MESSAGE);
   const first = pages[0];
   if (first.filePath === chosenPath) return first;
-  await callCommand((_command, args) => bridge.rename(args.from as string, args.to as string), 'plugin:fs|rename', {
-    from: first.filePath,
-    to: chosenPath,
-  });
+  try {
+    await bridge.rename(first.filePath, chosenPath);
+  } catch (failure) {
+    throw new CommandFailure('plugin:fs|rename', String(failure));
+  }
   return { ...first, filePath: chosenPath, fileName: lastPathComponent(chosenPath) };
 }

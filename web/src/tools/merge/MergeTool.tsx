@@ -212,5 +212,9 @@ export function MergeTool() {
       />
     ) : undefined;
 
-  return <SplitPane left={left} right={right} />;
+  return (
+    <section data-tool="merge" aria-label={t('tools.merge')} className="h-full min-h-0">
+      <SplitPane left={left} right={right} />
+    </section>
+  );
 }

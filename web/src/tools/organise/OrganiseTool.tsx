@@ -357,5 +357,9 @@ export function OrganiseTool() {
     />
   ) : undefined;
 
-  return <SplitPane left={left} right={right} />;
+  return (
+    <section data-tool="organise" aria-label={t('tools.organise')} className="h-full min-h-0">
+      <SplitPane left={left} right={right} />
+    </section>
+  );
 }
