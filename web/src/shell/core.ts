@@ -1,0 +1,159 @@
+/**
+ * The page's end of the desktop bridge. Every native call and event goes through this file, so
+ * the names below are the only place the page knows how the shell is reached.
+ *
+ * What the page assumes of the shell (keep docs/bridge.md in step):
+ * - At document start the shell injects `window.__FOLVANE_BRIDGE__`, an object whose presence
+ *   means desktop mode. Its optional `ipcBase` names the call scheme's base URL, ending in "/";
+ *   without it the page uses DEFAULT_IPC_BASE.
+ * - A call is one `POST` to `ipcBase + encodeURIComponent(cmd)`, so "plugin:fs|read_file" travels
+ *   as "plugin%3Afs%7Cread_file". The body is the argument record as JSON
+ *   (`Content-Type: application/json`). A command that takes bytes gets them as the raw body
+ *   (`application/octet-stream`, always an ArrayBuffer, never a Blob) and the rest of its
+ *   arguments as JSON, percent-encoded, in the `Folvane-Args` header.
+ * - The call scheme is another origin than the page's, so the engine sends a CORS preflight
+ *   (OPTIONS, because of the content types and the header above): the shell answers it, and every
+ *   answer, with Access-Control-Allow-Origin for the page's origin, and the preflight also with
+ *   Access-Control-Allow-Methods: POST and Access-Control-Allow-Headers: Content-Type, Folvane-Args.
+ * - A 2xx answer carries the result: JSON, or raw bytes for commands that return bytes. Any other
+ *   status carries the rejection value as JSON (a plain text for every failure we know of); the
+ *   promise rejects with that value unchanged. A body that is not JSON rejects with its text.
+ * - Events: the shell calls `window.__FOLVANE_BRIDGE__.dispatchEvent(name, payload)` on the main
+ *   thread; the page installs that function the first time it listens.
+ * - The shell may also expose a global API object, `window.__FOLVANE__`; some screens count it as
+ *   a second sign of desktop mode.
+ *
+ * Plug-in calls the page makes (argument record → answer):
+ *   plugin:dialog|open          { options: { multiple?, directory?, filters?, defaultPath? } }
+ *                               → null | path | [paths]
+ *   plugin:dialog|save          { options: { defaultPath?, filters? } } → null | path
+ *                               (a filter is { name, extensions: ["pdf", …] }, lower case, no dot)
+ *   plugin:fs|read_file         { path } → raw bytes
+ *   plugin:fs|write_file        { path } in the header, raw bytes as the body → null
+ *   plugin:fs|rename            { oldPath, newPath } → null
+ *   plugin:opener|open_url      { url } → null
+ *   plugin:opener|reveal_item_in_dir  { paths: [path] } → null
+ *   plugin:image|from_bytes     { bytes: [0..255, …] } (PNG) → image handle (a number)
+ *   plugin:window|set_icon      { label: "main", value: image handle } → null
+ * The program's own commands travel under their bare names with their camel-case records.
+ */
+
+export const BRIDGE_OBJECT_NAME = '__FOLVANE_BRIDGE__';
+export const GLOBAL_API_NAME = '__FOLVANE__';
+export const DEFAULT_IPC_BASE = 'folvane-ipc://localhost/';
+export const ARGS_HEADER = 'Folvane-Args';
+
+export interface BridgeObject {
+  ipcBase?: string;
+  dispatchEvent?: (event: string, payload: unknown) => void;
+}
+
+type BridgeWindow = Window & { [BRIDGE_OBJECT_NAME]?: BridgeObject; [GLOBAL_API_NAME]?: unknown };
+
+function bridgeWindow(): BridgeWindow | undefined {
+  return typeof window === 'undefined' ? undefined : (window as BridgeWindow);
+}
+
+/** Desktop mode: the shell's bridge object is present. Tested on every call, never cached. */
+export function hasBridgeObject(): boolean {
+  const w = bridgeWindow();
+  return w !== undefined && w[BRIDGE_OBJECT_NAME] != null;
+}
+
+/** Desktop mode for screens that also accept the shell's global API object as a sign. */
+export function hasShellApi(): boolean {
+  const w = bridgeWindow();
+  return hasBridgeObject() || (w !== undefined && w[GLOBAL_API_NAME] != null);
+}
+
+function bridge(): BridgeObject {
+  const object = bridgeWindow()?.[BRIDGE_OBJECT_NAME];
+  if (!object) throw 'The desktop bridge is not available';
+  return object;
+}
+
+export interface InvokeOptions {
+  /** Raw bytes to send as the body; `args` then travels in the header. */
+  body?: ArrayBuffer | Uint8Array;
+  /** The answer is raw bytes, not JSON. */
+  bytes?: boolean;
+}
+
+/**
+ * Calls a command. Resolves with the decoded answer; rejects with the shell's rejection value,
+ * which is a plain text, never an Error, so screens show their own fixed failure text.
+ */
+export async function invoke<T = unknown>(
+  cmd: string,
+  args: Record<string, unknown> = {},
+  options: InvokeOptions = {},
+): Promise<T> {
+  const url = (bridge().ipcBase ?? DEFAULT_IPC_BASE) + encodeURIComponent(cmd);
+  const init: RequestInit = { method: 'POST' };
+  if (options.body !== undefined) {
+    init.headers = {
+      'Content-Type': 'application/octet-stream',
+      [ARGS_HEADER]: encodeURIComponent(JSON.stringify(args)),
+    };
+    // WebKitGTK crashes on Blob bodies; a plain ArrayBuffer of exactly the bytes is safe.
+    init.body = toArrayBuffer(options.body);
+  } else {
+    init.headers = { 'Content-Type': 'application/json' };
+    init.body = JSON.stringify(args);
+  }
+
+  let response: Response;
+  try {
+    response = await fetch(url, init);
+  } catch (error) {
+    throw String(error);
+  }
+
+  if (!response.ok) throw await rejectionValue(response);
+  if (options.bytes) return new Uint8Array(await response.arrayBuffer()) as T;
+  const text = await response.text();
+  return (text === '' ? null : JSON.parse(text)) as T;
+}
+
+async function rejectionValue(response: Response): Promise<unknown> {
+  const text = await response.text().catch(() => '');
+  try {
+    return JSON.parse(text);
+  } catch {
+    return text || `Request failed with status ${response.status}`;
+  }
+}
+
+function toArrayBuffer(bytes: ArrayBuffer | Uint8Array): ArrayBuffer {
+  if (bytes instanceof ArrayBuffer) return bytes;
+  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+}
+
+type Handler = (payload: unknown) => void;
+const handlers = new Map<string, Set<Handler>>();
+
+function dispatch(event: string, payload: unknown): void {
+  for (const handler of [...(handlers.get(event) ?? [])]) {
+    try {
+      handler(payload);
+    } catch (error) {
+      console.error(`[bridge] listener for "${event}" failed:`, error);
+    }
+  }
+}
+
+export type UnlistenFn = () => void;
+
+/** Listens for a native event until the returned function is called. */
+export async function listen<T>(event: string, handler: (payload: T) => void): Promise<UnlistenFn> {
+  const object = bridge();
+  object.dispatchEvent = dispatch;
+  const set = handlers.get(event) ?? new Set<Handler>();
+  handlers.set(event, set);
+  const entry: Handler = (payload) => handler(payload as T);
+  set.add(entry);
+  return () => {
+    set.delete(entry);
+    if (set.size === 0) handlers.delete(event);
+  };
+}

@@ -1,0 +1,1 @@
+export { listen, type UnlistenFn } from './core';

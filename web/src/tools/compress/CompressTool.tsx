@@ -1,0 +1,5 @@
+import { ToolPlaceholder } from '../ToolPlaceholder';
+
+export function CompressTool() {
+  return <ToolPlaceholder tool="compress" />;
+}

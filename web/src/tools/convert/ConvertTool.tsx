@@ -1,0 +1,5 @@
+import { ToolPlaceholder } from '../ToolPlaceholder';
+
+export function ConvertTool() {
+  return <ToolPlaceholder tool="convert" />;
+}

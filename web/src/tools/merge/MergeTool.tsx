@@ -1,0 +1,5 @@
+import { ToolPlaceholder } from '../ToolPlaceholder';
+
+export function MergeTool() {
+  return <ToolPlaceholder tool="merge" />;
+}

@@ -1,0 +1,5 @@
+import { ToolPlaceholder } from '../ToolPlaceholder';
+
+export function OrganiseTool() {
+  return <ToolPlaceholder tool="organise" />;
+}
