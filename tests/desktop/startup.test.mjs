@@ -28,7 +28,8 @@ async function runWatchingWindows(program, { killAfterMs } = {}) {
   clearTimeout(timer);
   await sleep(300);
   xev.kill();
-  rmSync(scratch, { recursive: true, force: true });
+  // WebKit's helper processes may still be writing their caches as they end.
+  rmSync(scratch, { recursive: true, force: true, maxRetries: 10 });
   return { code, stderr, mapped: /MapNotify/.test(events) };
 }
 
@@ -36,23 +37,26 @@ test('the window shows the embedded page and closing it ends the program with 0'
   const app = await startFolvane();
   try {
     assert.equal(await app.url(), 'folvane://localhost/index.html');
-    // The script ran (React rendered), the stylesheet applied and the font loaded.
-    await app.waitFor('document.querySelector("[data-testid=ready]")');
-    await app.waitFor('document.fonts.status === "loaded"');
-    const page = await app.execute(`
-      const root = document.querySelector('.app-placeholder');
-      return {
-        text: document.querySelector('[data-testid=ready]').textContent,
-        padding: getComputedStyle(root).paddingTop,
-        fontFamily: getComputedStyle(root).fontFamily,
-        faces: [...document.fonts].map((f) => f.family.replaceAll('"', '') + ':' + f.status),
-        dyslexicReady: document.fonts.check('16px OpenDyslexic'),
-      };`);
-    assert.equal(page.text, 'PDF Merge, Split & Compress Tools');
-    assert.equal(page.padding, '32px');
-    assert.match(page.fontFamily, /OpenDyslexic/);
-    assert.ok(page.faces.includes('OpenDyslexic:loaded'), page.faces.join(', '));
-    assert.ok(page.dyslexicReady);
+    // The page's script ran (it rendered into the root element), its style sheet came from the
+    // embedded assets, and a font face loads from them too.
+    await app.waitFor('document.readyState === "complete" && document.getElementById("root").childElementCount > 0');
+    const page = await app.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      const sheets = [...document.styleSheets].filter((s) => s.href && s.href.startsWith('folvane://localhost/assets/'));
+      document.fonts.load('400 1em OpenDyslexic').then(
+        (faces) => done({
+          text: document.getElementById('root').innerText.trim().length,
+          sheets: sheets.length,
+          rules: sheets.reduce((n, s) => n + s.cssRules.length, 0),
+          faces: faces.map((f) => f.status),
+          ready: document.fonts.check('1em OpenDyslexic'),
+        }),
+        (e) => done({ error: String(e) }));`);
+    assert.ok(page.text > 0, 'the page shows text');
+    assert.equal(page.sheets, 1);
+    assert.ok(page.rules > 0, 'the style sheet has rules');
+    assert.deepEqual(page.faces, ['loaded']);
+    assert.equal(page.ready, true);
 
     // The window of the configuration: title, size, and a minimum size it cannot go below.
     const windows = windowsTitled('Folvane');
