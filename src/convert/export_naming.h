@@ -1,0 +1,28 @@
+// Names and pixel sizes of exported page images.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace folvane {
+
+// name_prefix when given (even empty), else the input file's stem when it is valid UTF-8,
+// else "page".
+std::string export_base_name(const std::string& input_path,
+                             const std::optional<std::string>& name_prefix);
+
+// The stem of a path's last component, when there is one and it is valid UTF-8.
+std::optional<std::string> utf8_file_stem(const std::string& path);
+
+// "png" only for exactly "png"; every other format text means JPEG.
+bool is_png_format(const std::string& format);
+
+// "{base}_page_{p:03}.{ext}"
+std::string page_file_name(const std::string& base, std::uint32_t page_number, bool png);
+
+// Points times dpi/72, all in 32-bit floats, truncated toward zero into a signed 32-bit integer
+// (saturating; not-a-number gives 0).
+std::int32_t page_pixels(float points, std::uint32_t dpi);
+
+}  // namespace folvane

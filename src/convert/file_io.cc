@@ -1,0 +1,71 @@
+#include "file_io.h"
+#include "file_descriptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace folvane {
+namespace {
+
+std::string last_error() { return std::strerror(errno); }
+
+}  // namespace
+
+std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::unexpected(last_error());
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_error());
+  if (S_ISDIR(st.st_mode)) return std::unexpected(std::strerror(EISDIR));
+  ByteBuffer data(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  std::size_t have = 0;
+  for (;;) {
+    ssize_t got;
+    if (have < data.size()) {
+      got = ::read(fd.get(), data.data() + have, data.size() - have);
+    } else {
+      // The expected size is in; a file that grows (or reports no size) reads on in pieces.
+      std::uint8_t more[65536];
+      got = ::read(fd.get(), more, sizeof more);
+      if (got > 0) data.insert(data.end(), more, more + got);
+    }
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  data.resize(have);
+  return data;
+}
+
+std::expected<void, std::string> write_whole_file(const std::string& path,
+                                                  std::span<const std::uint8_t> data) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return std::unexpected(last_error());
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t put = ::write(fd.get(), data.data() + done, data.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  if (::close(fd.release()) != 0) return std::unexpected(last_error());
+  return {};
+}
+
+std::uint64_t file_size_or_zero(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace folvane

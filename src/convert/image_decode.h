@@ -1,0 +1,33 @@
+// The image library's part in building PDFs: decoding images to 8-bit RGB.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "records.h"
+
+namespace folvane {
+
+// Decoding refuses images that would need more memory than this.
+inline constexpr std::uint64_t kImageAllocationLimit = 536'870'912;
+
+struct ImageLibraryFree {
+  void operator()(void* memory) const;
+};
+
+struct RgbImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::unique_ptr<std::uint8_t, ImageLibraryFree> pixels;  // rows from the top, 3 bytes a pixel
+  std::size_t size = 0;
+  std::span<const std::uint8_t> bytes() const { return {pixels.get(), size}; }
+};
+
+// Any pixel type becomes 8-bit RGB: grey copied to three channels, alpha dropped unblended,
+// deeper samples reduced to 8 bits.
+std::expected<RgbImage, std::string> decode_to_rgb8(std::span<const std::uint8_t> data);
+
+}  // namespace folvane

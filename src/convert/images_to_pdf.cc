@@ -1,0 +1,116 @@
+#include <string>
+
+#include "convert.h"
+#include "file_io.h"
+#include "image_decode.h"
+#include "jpeg_header.h"
+#include "pdf_document.h"
+#include "zlib_deflate.h"
+
+namespace folvane {
+namespace {
+
+struct ImageStream {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::string_view color_space;
+  std::string_view filter;
+  ByteBuffer data;
+};
+
+// JPEG data goes in as it is; the page only needs its size and colour space, both read from the
+// markers without decoding. The bytes decide, not the file's name: a PNG called "picture.jpg"
+// must be decoded, or no reader can show the page.
+bool is_jpeg(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+}
+
+std::expected<ImageStream, std::string> jpeg_stream(const std::string& path, ByteBuffer bytes) {
+  auto size = read_jpeg_size(bytes);
+  if (!size)
+    return std::unexpected("Failed to read dimensions of " + path + ": " + size.error().message);
+  ImageStream stream{size->width, size->height, jpeg_scan_color_space(bytes), "DCTDecode", {}};
+  stream.data = std::move(bytes);
+  return stream;
+}
+
+std::expected<ImageStream, std::string> decoded_stream(const std::string& path,
+                                                       const ByteBuffer& bytes,
+                                                       ZlibDeflater& deflater) {
+  auto image = decode_to_rgb8(bytes);
+  if (!image) return std::unexpected("Failed to decode image " + path + ": " + image.error());
+  auto packed = deflater.deflate(image->bytes());
+  if (!packed) {
+    const DeflateError& e = packed.error();
+    return std::unexpected(e.at_finish ? "Compression finish failed: " + e.message
+                                       : "Compression failed: " + e.message);
+  }
+  return ImageStream{image->width, image->height, "DeviceRGB", "FlateDecode", std::move(*packed)};
+}
+
+std::string reference(std::uint32_t number) { return std::to_string(number) + " 0 R"; }
+
+}  // namespace
+
+std::expected<ImagesToPdfResult, std::string> build_pdf_from_images(
+    const std::vector<std::string>& image_paths, const std::string& output_path) {
+  if (image_paths.empty()) return std::unexpected("No images provided.");
+
+  PdfDocument document("1.5");
+  ZlibDeflater pixels_deflater(6);
+  const std::uint32_t pages_number = document.reserve();
+  std::string kids;
+  for (const std::string& path : image_paths) {
+    auto bytes = read_whole_file(path);
+    if (!bytes) return std::unexpected("Failed to read " + path + ": " + bytes.error());
+    auto image = is_jpeg(*bytes) ? jpeg_stream(path, std::move(*bytes))
+                                 : decoded_stream(path, *bytes, pixels_deflater);
+    if (!image) return std::unexpected(image.error());
+
+    const std::uint32_t w = image->width, h = image->height;
+    PdfDictionary image_dict;
+    image_dict.set("Type", "/XObject")
+        .set("Subtype", "/Image")
+        .set("Width", std::to_string(w))
+        .set("Height", std::to_string(h))
+        .set("ColorSpace", "/" + std::string(image->color_space))
+        .set("BitsPerComponent", "8")
+        .set("Filter", "/" + std::string(image->filter));
+    const std::uint32_t image_number =
+        document.add(make_stream(std::move(image_dict), std::move(image->data)));
+
+    const std::string draw = "q " + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm /Img Do Q";
+    const std::uint32_t content_number =
+        document.add(make_stream(PdfDictionary{}, ByteBuffer(draw.begin(), draw.end())));
+
+    PdfDictionary page;
+    page.set("Type", "/Page")
+        .set("Parent", reference(pages_number))
+        .set("MediaBox", "[ 0 0 " + std::to_string(w) + " " + std::to_string(h) + " ]")
+        .set("Contents", reference(content_number))
+        .set("Resources", "<< /XObject << /Img " + reference(image_number) + " >> >>");
+    const std::uint32_t page_number = document.add(PdfObject{std::move(page), std::nullopt});
+    if (!kids.empty()) kids += ' ';
+    kids += reference(page_number);
+  }
+
+  PdfDictionary pages;
+  pages.set("Type", "/Pages")
+      .set("Kids", "[ " + kids + " ]")
+      .set("Count", std::to_string(image_paths.size()));
+  document.put(pages_number, PdfObject{std::move(pages), std::nullopt});
+
+  PdfDictionary catalog;
+  catalog.set("Type", "/Catalog").set("Pages", reference(pages_number));
+  const std::uint32_t catalog_number = document.add(PdfObject{std::move(catalog), std::nullopt});
+  document.set_trailer("Root", reference(catalog_number));
+
+  document.compress_streams();
+  if (auto saved = document.save(output_path); !saved)
+    return std::unexpected("Failed to save PDF: " + saved.error());
+
+  return ImagesToPdfResult{output_path, static_cast<std::uint32_t>(image_paths.size()),
+                           file_size_or_zero(output_path)};
+}
+
+}  // namespace folvane

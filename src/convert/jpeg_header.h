@@ -1,0 +1,27 @@
+// The size of a JPEG image from its frame header, without decoding anything.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+
+namespace folvane {
+
+struct JpegSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+enum class JpegHeaderFailure { not_jpeg, unreadable };
+
+struct JpegHeaderError {
+  JpegHeaderFailure kind;
+  std::string message;
+};
+
+// Recognises JPEG data by its first bytes (FF D8 FF) and walks the markers to the first frame
+// header (SOF0 to SOF15, except DHT, JPG and DAC) for the width and height.
+std::expected<JpegSize, JpegHeaderError> read_jpeg_size(std::span<const std::uint8_t> data);
+
+}  // namespace folvane

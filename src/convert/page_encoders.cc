@@ -1,0 +1,75 @@
+#include "page_encoders.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <vips/vips8>
+
+#include "file_descriptor.h"
+#include "jpeg_file_encoder.h"
+#include "vips_startup.h"
+
+namespace folvane {
+namespace {
+
+using vips::VImage;
+
+constexpr int kJpegQuality = 95;
+
+// The image borrows the pixels; it must not outlive them.
+VImage rgba_image(const RgbaPixels& pixels, std::vector<std::uint8_t>& packed) {
+  const std::size_t row = static_cast<std::size_t>(pixels.width) * 4;
+  const std::uint8_t* data = pixels.data;
+  if (static_cast<std::size_t>(pixels.stride) != row) {
+    packed.resize(row * pixels.height);
+    for (int y = 0; y < pixels.height; ++y)
+      std::memcpy(packed.data() + y * row, pixels.data + static_cast<std::size_t>(y) * pixels.stride,
+                  row);
+    data = packed.data();
+  }
+  return VImage::new_from_memory(const_cast<std::uint8_t*>(data), row * pixels.height,
+                                 pixels.width, pixels.height, 4, VIPS_FORMAT_UCHAR);
+}
+
+FileDescriptor create_file(const std::string& path) {
+  return FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+}  // namespace
+
+std::expected<void, EncodeError> save_png(const RgbaPixels& pixels, const std::string& path) {
+  ensure_vips_started();
+  FileDescriptor fd = create_file(path);
+  if (fd.get() < 0) return std::unexpected(EncodeError{true, std::strerror(errno)});
+  std::vector<std::uint8_t> packed;
+  try {
+    VImage image = rgba_image(pixels, packed)
+                       .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    vips::VTarget target = vips::VTarget::new_to_descriptor(fd.get());
+    image.pngsave_target(target);
+  } catch (const vips::VError&) {
+    // The library's error buffer is shared by every thread; keep our own wording.
+    vips_error_clear();
+    return std::unexpected(EncodeError{false, "the PNG encoder could not write the image"});
+  }
+  if (::close(fd.release()) != 0) return std::unexpected(EncodeError{false, std::strerror(errno)});
+  return {};
+}
+
+// The encoder reads the RGBA rows in place and skips the alpha byte.
+std::expected<void, EncodeError> save_jpeg(const RgbaPixels& pixels, const std::string& path) {
+  FileDescriptor fd = create_file(path);
+  if (fd.get() < 0) return std::unexpected(EncodeError{true, std::strerror(errno)});
+  if (auto encoded = encode_jpeg_to_fd(fd.get(), pixels.data, pixels.width, pixels.height,
+                                       pixels.stride, kJpegQuality);
+      !encoded)
+    return std::unexpected(EncodeError{false, encoded.error()});
+  if (::close(fd.release()) != 0) return std::unexpected(EncodeError{false, std::strerror(errno)});
+  return {};
+}
+
+}  // namespace folvane

@@ -1,0 +1,203 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <filesystem>
+#include <string>
+
+#include "convert.h"
+#include "export_naming.h"
+#include "file_io.h"
+#include "page_encoders.h"
+#include "pdfium_binding.h"
+
+namespace folvane {
+namespace {
+
+constexpr int kRenderFlags = FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER;
+constexpr FPDF_DWORD kOpaqueWhite = 0xFFFFFFFF;
+
+// PDFium reads the document through this, a block at a time, from the open file.
+class InputFile {
+ public:
+  static std::expected<InputFile, std::string> open(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      std::string message = std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno);
+      ::close(fd);
+      return std::unexpected(std::move(message));
+    }
+    return InputFile(fd, static_cast<unsigned long>(st.st_size));
+  }
+  InputFile(InputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+  InputFile& operator=(InputFile&&) = delete;
+  ~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Must stay at one address while PDFium holds the access record.
+  FPDF_FILEACCESS access() {
+    return FPDF_FILEACCESS{size_, &InputFile::get_block, this};
+  }
+
+ private:
+  InputFile(int fd, unsigned long size) : fd_(fd), size_(size) {}
+
+  static int get_block(void* param, unsigned long position, unsigned char* buffer,
+                       unsigned long size) {
+    auto* self = static_cast<InputFile*>(param);
+    if (position > self->size_ || size > self->size_ - position) return 0;
+    unsigned long done = 0;
+    while (done < size) {
+      ssize_t got = ::pread(self->fd_, buffer + done, size - done,
+                            static_cast<off_t>(position + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return 0;
+      done += static_cast<unsigned long>(got);
+    }
+    return 1;
+  }
+
+  int fd_;
+  unsigned long size_;
+};
+
+// The document and, when it has forms, its form-fill handle, closed in that order.
+class OpenDocument {
+ public:
+  OpenDocument(const PdfiumApi& api, FPDF_DOCUMENT doc) : api_(api), doc_(doc) {}
+  OpenDocument(const OpenDocument&) = delete;
+  OpenDocument& operator=(const OpenDocument&) = delete;
+  ~OpenDocument() {
+    if (form_ != nullptr) api_.ExitFormFillEnvironment(form_);
+    api_.CloseDocument(doc_);
+  }
+
+  void open_forms() {
+    info_ = FPDF_FORMFILLINFO{};
+    info_.version = 2;
+    form_ = api_.InitFormFillEnvironment(doc_, &info_);
+    const int type = api_.GetFormType(doc_);
+    if (form_ != nullptr && type != FORMTYPE_ACRO_FORM && type != FORMTYPE_XFA_FULL &&
+        type != FORMTYPE_XFA_FOREGROUND) {
+      api_.ExitFormFillEnvironment(form_);
+      form_ = nullptr;
+    }
+  }
+
+  FPDF_DOCUMENT get() const { return doc_; }
+  FPDF_FORMHANDLE form() const { return form_; }
+
+ private:
+  const PdfiumApi& api_;
+  FPDF_DOCUMENT doc_;
+  FPDF_FORMFILLINFO info_{};  // PDFium keeps a pointer to it while the handle is open
+  FPDF_FORMHANDLE form_ = nullptr;
+};
+
+struct PageCloser {
+  const PdfiumApi* api;
+  void operator()(FPDF_PAGE page) const { api->ClosePage(page); }
+};
+struct BitmapDestroyer {
+  const PdfiumApi* api;
+  void operator()(FPDF_BITMAP bitmap) const { api->BitmapDestroy(bitmap); }
+};
+using PagePtr = std::unique_ptr<std::remove_pointer_t<FPDF_PAGE>, PageCloser>;
+using BitmapPtr = std::unique_ptr<std::remove_pointer_t<FPDF_BITMAP>, BitmapDestroyer>;
+
+struct Export {
+  const PdfiumApi& api;
+  OpenDocument& document;
+  std::string base;
+  bool png;
+  std::uint32_t dpi;
+  std::string output_dir;
+};
+
+std::expected<PageImage, std::string> export_page(const Export& ex, std::uint32_t index) {
+  const std::uint32_t p = index + 1;
+  PagePtr page(ex.api.LoadPage(ex.document.get(), static_cast<int>(index)), PageCloser{&ex.api});
+  if (!page)
+    return std::unexpected(
+        "Failed to get page " + std::to_string(p) + ": " + pdfium_error_text(ex.api.GetLastError()));
+
+  const std::int32_t w = page_pixels(ex.api.GetPageWidthF(page.get()), ex.dpi);
+  const std::int32_t h = page_pixels(ex.api.GetPageHeightF(page.get()), ex.dpi);
+  BitmapPtr bitmap(ex.api.BitmapCreateEx(w, h, FPDFBitmap_BGRA, nullptr, 0),
+                   BitmapDestroyer{&ex.api});
+  if (!bitmap)
+    return std::unexpected(
+        "Failed to render page " + std::to_string(p) + ": could not create a " + std::to_string(w) +
+        "x" + std::to_string(h) + " bitmap");
+  ex.api.BitmapFillRect(bitmap.get(), 0, 0, w, h, kOpaqueWhite);
+  ex.api.RenderPageBitmap(bitmap.get(), page.get(), 0, 0, w, h, 0, kRenderFlags);
+  if (ex.document.form() != nullptr)
+    ex.api.FFLDraw(ex.document.form(), bitmap.get(), page.get(), 0, 0, w, h, 0, kRenderFlags);
+
+  RgbaPixels pixels{static_cast<const std::uint8_t*>(ex.api.BitmapGetBuffer(bitmap.get())),
+                    ex.api.BitmapGetWidth(bitmap.get()), ex.api.BitmapGetHeight(bitmap.get()),
+                    ex.api.BitmapGetStride(bitmap.get())};
+  if (pixels.data == nullptr || ex.api.BitmapGetFormat(bitmap.get()) != FPDFBitmap_BGRA ||
+      pixels.width <= 0 || pixels.height <= 0 || pixels.stride < pixels.width * 4)
+    return std::unexpected("Failed to render page " + std::to_string(p) + ": unexpected bitmap layout");
+
+  const std::string name = page_file_name(ex.base, p, ex.png);
+  const std::string path = (std::filesystem::path(ex.output_dir) / name).string();
+  if (ex.png) {
+    if (auto saved = save_png(pixels, path); !saved)
+      return std::unexpected("Failed to save page " + std::to_string(p) + " as PNG: " + saved.error().message);
+  } else if (auto saved = save_jpeg(pixels, path); !saved) {
+    if (saved.error().creating_file)
+      return std::unexpected("Failed to create file: " + saved.error().message);
+    return std::unexpected("Failed to encode page " + std::to_string(p) + " as JPEG: " + saved.error().message);
+  }
+  return PageImage{p, path, name, static_cast<std::uint32_t>(pixels.width),
+                   static_cast<std::uint32_t>(pixels.height), file_size_or_zero(path)};
+}
+
+}  // namespace
+
+std::expected<std::vector<PageImage>, std::string> render_pdf_pages(
+    ProgressSink& sink, const std::string& input_path, const std::string& output_dir,
+    const std::string& format, std::uint32_t dpi, std::optional<std::string> name_prefix) {
+  // Declared first, so it is unloaded last: after the session has destroyed the library.
+  auto library = PdfiumLibrary::bind();
+  if (!library) return std::unexpected(library.error());
+  const PdfiumApi& api = library->api();
+  PdfiumSession session(api);
+
+  auto input = InputFile::open(input_path);
+  if (!input) return std::unexpected("Failed to load PDF: " + input.error());
+  FPDF_FILEACCESS access = input->access();
+  FPDF_DOCUMENT handle = api.LoadCustomDocument(&access, nullptr);
+  if (handle == nullptr)
+    return std::unexpected("Failed to load PDF: " + pdfium_error_text(api.GetLastError()));
+  OpenDocument document(api, handle);
+  document.open_forms();
+
+  std::error_code ec;
+  std::filesystem::create_directories(output_dir, ec);
+  if (ec) return std::unexpected("Failed to create output directory: " + ec.message());
+
+  const int count = api.GetPageCount(document.get());
+  const std::uint32_t pages = count > 0 ? static_cast<std::uint32_t>(count) : 0;
+  const Export ex{api, document, export_base_name(input_path, name_prefix),
+                  is_png_format(format), dpi, output_dir};
+  std::vector<PageImage> images;
+  images.reserve(pages);
+  for (std::uint32_t index = 0; index < pages; ++index) {
+    sink.convert_progress(ConvertProgress{index + 1, pages});
+    auto image = export_page(ex, index);
+    if (!image) return std::unexpected(image.error());
+    images.push_back(std::move(*image));
+  }
+  return images;
+}
+
+}  // namespace folvane

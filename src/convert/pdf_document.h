@@ -1,0 +1,60 @@
+// A small PDF object store and writer for documents of a fixed, simple shape: numbered objects
+// (dictionaries, optionally with a stream), a trailer, and a cross-reference stream.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "byte_buffer.h"
+#include "records.h"
+
+namespace folvane {
+
+// Keys keep their insertion order; setting an existing key replaces its value in place.
+// Values are written as given (names, numbers, references, arrays, nested dictionaries).
+class PdfDictionary {
+ public:
+  PdfDictionary& set(std::string key, std::string value);
+  const std::string* find(std::string_view key) const;
+  std::string serialize() const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+struct PdfObject {
+  PdfDictionary dictionary;
+  std::optional<ByteBuffer> stream;  // its /Length is kept equal to the data's size
+};
+
+PdfObject make_stream(PdfDictionary dictionary, ByteBuffer data);
+
+class PdfDocument {
+ public:
+  explicit PdfDocument(std::string version);
+
+  // Numbers start at 1 and are handed out in order by both calls.
+  std::uint32_t reserve();
+  std::uint32_t add(PdfObject object);
+  void put(std::uint32_t number, PdfObject object);
+  void set_trailer(std::string key, std::string value);
+
+  // Deflates (zlib, level 9) every stream that has no /Filter, keeping the result only when it
+  // is more than 19 bytes shorter.
+  void compress_streams();
+
+  // Creates or truncates `path`. The error is the system's description; a partly written file
+  // is removed.
+  std::expected<void, std::string> save(const std::string& path) const;
+
+ private:
+  std::string version_;
+  std::vector<std::optional<PdfObject>> objects_;  // index = number - 1
+  PdfDictionary trailer_;
+};
+
+}  // namespace folvane

@@ -1,0 +1,84 @@
+// Inputs the conversion tests build for themselves: images made with libvips, PDFs made with
+// qpdf, a private temporary folder, and a progress sink that records what it was sent.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+
+namespace folvane::test {
+
+// A fresh folder under the system's temporary directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Points the process's temporary directory (TMPDIR) at a private folder for one test.
+class ScopedTmpdir {
+ public:
+  explicit ScopedTmpdir(const std::filesystem::path& dir);
+  ~ScopedTmpdir();
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
+Bytes read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const Bytes& data);
+
+// A w × h JPEG of one flat colour with `bands` components (1 grey, 3 RGB, 4 CMYK).
+Bytes make_jpeg(int width, int height, int bands, std::vector<double> colour);
+// A PNG from raw pixel samples (8-bit unless sixteen_bit), `bands` per pixel.
+Bytes make_png(int width, int height, int bands, const std::vector<int>& samples,
+               bool sixteen_bit = false);
+
+// A 2 × 2 8-bit RGB image of the given samples, saved by the image library in `suffix`'s format
+// (".webp" lossless, ".tif", ".gif", ".bmp", ...).
+Bytes make_rgb_image(const std::vector<int>& samples, const std::string& suffix);
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+// One pixel of an image file, as 8-bit RGB.
+Rgb pixel_at(const std::string& path, int x, int y);
+struct Size {
+  int width = 0, height = 0;
+};
+Size image_size(const std::string& path);
+
+struct TestPage {
+  double width = 612;
+  double height = 792;
+  std::string content;            // the page's content stream
+  bool annotated = false;         // adds a square annotation and a form field, see make_pdf
+};
+// Writes a PDF with one page per shape. An annotated page gets a square annotation over
+// [10 10 30 30] whose appearance fills green, and a text-field widget over [40 10 60 30] whose
+// appearance fills yellow, listed in the document's AcroForm.
+void make_pdf(const std::string& path, const std::vector<TestPage>& pages,
+              const std::string& user_password = "");
+
+class RecordingSink : public ProgressSink {
+ public:
+  void convert_progress(const ConvertProgress& progress) override;
+  std::vector<ConvertProgress> events() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<ConvertProgress> events_;
+};
+
+}  // namespace folvane::test
