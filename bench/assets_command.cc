@@ -2,6 +2,8 @@
 // its file's Brotli stream anew, so this times get() per file, largest first.
 // folvane-bench assets-dir DIR [ITERATIONS]: the same for a table built from any folder (e.g. a
 // page larger than the one embedded now).
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// On a busy machine wall time includes waiting for a processor; the thread's own processor time
+// is what the decoding costs.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> v) {
   std::ranges::sort(v);
   return v.empty() ? 0 : v[v.size() / 2];
@@ -31,15 +41,18 @@ int time_table(const AssetTable& table, int iterations) {
     std::size_t size;
     double median_ms;
     double min_ms;
+    double cpu_ms;
   };
   std::vector<Row> rows;
   std::size_t stored_total = 0, size_total = 0;
   for (const auto& entry : table.iterate()) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     std::size_t size = 0;
     for (int i = 0; i < iterations; ++i) {
       const auto start = Clock::now();
+      const double cpu_start = thread_cpu_ms();
       const auto bytes = table.get(entry.key);
+      cpu.push_back(thread_cpu_ms() - cpu_start);
       times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       if (!bytes) {
         std::fprintf(stderr, "cannot decode %.*s\n", static_cast<int>(entry.key.size()), entry.key.data());
@@ -49,16 +62,17 @@ int time_table(const AssetTable& table, int iterations) {
     }
     stored_total += entry.value.size();
     size_total += size;
-    rows.push_back({std::string(entry.key), entry.value.size(), size, median(times), *std::ranges::min_element(times)});
+    rows.push_back({std::string(entry.key), entry.value.size(), size, median(times), *std::ranges::min_element(times),
+                    median(cpu)});
   }
   std::ranges::sort(rows, [](const Row& a, const Row& b) { return a.size > b.size; });
 
   std::printf("%zu assets: %zu bytes stored, %zu bytes decoded (%.1f %%)\n", rows.size(), stored_total, size_total,
               size_total ? 100.0 * static_cast<double>(stored_total) / static_cast<double>(size_total) : 0.0);
-  std::printf("%-60s %10s %10s %10s %10s %10s\n", "path", "stored", "bytes", "median ms", "min ms", "MB/s");
+  std::printf("%-56s %9s %9s %10s %9s %10s %9s\n", "path", "stored", "bytes", "median ms", "min ms", "cpu ms", "MB/s cpu");
   for (const auto& r : rows)
-    std::printf("%-60s %10zu %10zu %10.3f %10.3f %10.1f\n", r.path.c_str(), r.stored, r.size, r.median_ms, r.min_ms,
-                r.median_ms > 0 ? static_cast<double>(r.size) / 1e6 / (r.median_ms / 1e3) : 0.0);
+    std::printf("%-56s %9zu %9zu %10.3f %9.3f %10.3f %9.1f\n", r.path.c_str(), r.stored, r.size, r.median_ms, r.min_ms,
+                r.cpu_ms, r.cpu_ms > 0 ? static_cast<double>(r.size) / 1e6 / (r.cpu_ms / 1e3) : 0.0);
   return 0;
 }
 

@@ -60,7 +60,7 @@ std::string read_body(WebKitURISchemeRequest* request, goffset announced) {
   return body;
 }
 
-void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer) {
+void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer, bool preflight = false) {
   auto* body = new std::string(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(
       body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
@@ -73,12 +73,22 @@ void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_set_content_type(headers, answer.content_type.c_str(), nullptr);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kOwnOrigin).c_str());
+  if (preflight) {
+    soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST");
+    soup_message_headers_append(headers, "Access-Control-Allow-Headers", "Content-Type, Folvane-Args");
+  }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   auto& scheme = *static_cast<IpcScheme*>(data);
+  // The page's origin is not this scheme's, so the engine may ask before a call.
+  if (const char* method = webkit_uri_scheme_request_get_http_method(request);
+      method && std::string_view(method) == "OPTIONS") {
+    finish(request, {204, "text/plain", {}}, /*preflight=*/true);
+    return;
+  }
   g_object_ref(request);
   ReplyChannel reply([request](ReplyChannel::Answer answer) {
     finish(request, std::move(answer));

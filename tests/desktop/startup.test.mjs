@@ -28,7 +28,8 @@ async function runWatchingWindows(program, { killAfterMs } = {}) {
   clearTimeout(timer);
   await sleep(300);
   xev.kill();
-  rmSync(scratch, { recursive: true, force: true });
+  // WebKit's helper processes may still be writing their caches as they end.
+  rmSync(scratch, { recursive: true, force: true, maxRetries: 10 });
   return { code, stderr, mapped: /MapNotify/.test(events) };
 }
 
@@ -36,16 +37,26 @@ test('the window shows the embedded page and closing it ends the program with 0'
   const app = await startFolvane();
   try {
     assert.equal(await app.url(), 'folvane://localhost/index.html');
-    // The script ran (React rendered the tools), the stylesheet applied and the fonts loaded.
-    await app.waitFor('document.querySelector("#root") && document.querySelector("#root").childElementCount > 0');
-    await app.waitFor('document.fonts.status === "loaded"');
-    const page = await app.execute(`
-      return {
-        styled: getComputedStyle(document.body).margin,
-        desktop: !!window.__FOLVANE_BRIDGE__,
-      };`);
-    assert.equal(page.styled, '0px');
-    assert.equal(page.desktop, true);
+    // The page's script ran (it rendered into the root element), its style sheet came from the
+    // embedded assets, and a font face loads from them too.
+    await app.waitFor('document.readyState === "complete" && document.getElementById("root").childElementCount > 0');
+    const page = await app.executeAsync(`
+      const done = arguments[arguments.length - 1];
+      const sheets = [...document.styleSheets].filter((s) => s.href && s.href.startsWith('folvane://localhost/assets/'));
+      document.fonts.load('400 1em OpenDyslexic').then(
+        (faces) => done({
+          text: document.getElementById('root').innerText.trim().length,
+          sheets: sheets.length,
+          rules: sheets.reduce((n, s) => n + s.cssRules.length, 0),
+          faces: faces.map((f) => f.status),
+          ready: document.fonts.check('1em OpenDyslexic'),
+        }),
+        (e) => done({ error: String(e) }));`);
+    assert.ok(page.text > 0, 'the page shows text');
+    assert.equal(page.sheets, 1);
+    assert.ok(page.rules > 0, 'the style sheet has rules');
+    assert.deepEqual(page.faces, ['loaded']);
+    assert.equal(page.ready, true);
 
     // The window of the configuration: title, size, and a minimum size it cannot go below.
     const windows = windowsTitled('Folvane');

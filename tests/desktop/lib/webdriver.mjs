@@ -193,7 +193,13 @@ let sharedCache;
 function sharedCacheHome() {
   if (!sharedCache) {
     sharedCache = mkdtempSync(path.join(tmpdir(), 'folvane-cache-'));
-    process.once('exit', () => rmSync(sharedCache, { recursive: true, force: true }));
+    process.once('exit', () => {
+      try {
+        rmSync(sharedCache, { recursive: true, force: true, maxRetries: 10 });
+      } catch {
+        // a helper process of the last program is still writing; the folder is only a cache
+      }
+    });
   }
   return sharedCache;
 }
@@ -241,7 +247,8 @@ export async function startFolvane({ program = programPath(), dataHome, cacheHom
   session.stop = async () => {
     await session.delete();
     await driver.stop();
-    rmSync(scratch, { recursive: true, force: true });
+    // The program may still be writing its data while it ends.
+    rmSync(scratch, { recursive: true, force: true, maxRetries: 10 });
   };
   return session;
 }
