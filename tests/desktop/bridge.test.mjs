@@ -8,7 +8,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { argumentsJson, call, callWithBytes, recordEvents } from './lib/bridge_calls.mjs';
 import { makeTextPdf } from './lib/pdf_fixture.mjs';
-import { startFolvane } from './lib/webdriver.mjs';
+import { sleep, startFolvane } from './lib/webdriver.mjs';
+import { pressKey, windowsTitled } from './lib/x11.mjs';
 
 let app;
 let scratch;
@@ -184,6 +185,32 @@ test('a key the program does not know is answered with the not-found failure, wh
     { status: 404, type: 'application/json', body: 'Command no_such_command not found' },
     { status: 404, type: 'application/json', body: 'Command no such/command? not found' },
   ]);
+});
+
+test('a save through the real GTK file chooser answers with the typed path', async () => {
+  const target = path.join(scratch, 'saved copy.pdf');
+  const pending = call(app, 'plugin:dialog|save', {
+    options: { defaultPath: 'report.pdf', filters: [{ name: 'PDF Files', extensions: ['pdf'] }] },
+  });
+  let chooser;
+  for (let i = 0; i < 100 && !chooser; i++) {
+    chooser = windowsTitled('Save File')[0];
+    if (!chooser) await sleep(100);
+  }
+  assert.ok(chooser, 'the save dialog appeared');
+  // As a person would: the name field takes a whole path.
+  execFileSync('xdotool', ['windowfocus', '--sync', chooser.id]);
+  execFileSync('xdotool', ['key', 'ctrl+a']);
+  execFileSync('xdotool', ['type', '--delay', '5', target]);
+  execFileSync('xdotool', ['key', 'Return']);
+  assert.deepEqual(await pending, { ok: true, status: 200, value: target });
+  assert.deepEqual(windowsTitled('Save File'), []);
+
+  // Cancelled: null.
+  const cancelled = call(app, 'plugin:dialog|save', { options: {} });
+  for (let i = 0; i < 100 && windowsTitled('Save File').length === 0; i++) await sleep(100);
+  pressKey(windowsTitled('Save File')[0].id, 'Escape');
+  assert.deepEqual(await cancelled, { ok: true, status: 200, value: null });
 });
 
 test('the window closes and the program ends with 0', async () => {
