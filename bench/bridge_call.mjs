@@ -137,4 +137,5 @@ console.log(`input ${(pdf.length / 1e6).toFixed(1)} MB PDF, request ${(p('bodyBy
 for (const [name, ms] of rows) console.log(`${name.padEnd(36)} ${ms.toFixed(0).padStart(6)} ms`);
 console.log(`  (of the call: ${p('headersMs').toFixed(0)} ms until the reply's headers arrived, ${p('bodyMs').toFixed(0)} ms reading the reply's body)`);
 console.log(`${'wall time in the page'.padEnd(36)} ${p('totalMs').toFixed(0).padStart(6)} ms`);
+console.log(`native decode again on warm memory: ${n('warmDecodeMs').toFixed(0)} ms (${(p('bodyBytes') / 1e6 / (n('warmDecodeMs') / 1e3)).toFixed(0)} MB/s)`);
 console.log(`native decode ${(p('bodyBytes') / 1e6 / (n('decodeMs') / 1e3)).toFixed(0)} MB/s of JSON, native encode ${(p('replyBytes') / 1e6 / (n('encodeMs') / 1e3)).toFixed(0)} MB/s`);

@@ -1,5 +1,6 @@
 // folvane-bench compress-call <pdf> [preset]: the native share of one compress_pdf_bytes call as
 // the window receives it: reading the JSON arguments, the work, writing the JSON reply.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -38,14 +39,21 @@ int run(int argc, char** argv) {
   wire::append_byte_array(body, {reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
   body += ",\"preset\":\"" + preset + "\"}";
 
-  auto start = Clock::now();
-  auto object = wire::ArgumentObject::parse(body);
-  if (!object) return 1;
-  auto args = read_compress_pdf_bytes_arguments(*object);
-  if (!args) return 1;
-  const double decode_ms = ms_since(start);
+  // Best of three: the first run also pays for mapping fresh memory.
+  double decode_ms = 1e300, first_decode_ms = 0;
+  std::expected<CompressPdfBytesArguments, std::string> args;
+  for (int i = 0; i < 3; ++i) {
+    auto start = Clock::now();
+    auto object = wire::ArgumentObject::parse(body);
+    if (!object) return 1;
+    args = read_compress_pdf_bytes_arguments(*object);
+    if (!args) return 1;
+    const double ms = ms_since(start);
+    if (i == 0) first_decode_ms = ms;
+    decode_ms = std::min(decode_ms, ms);
+  }
 
-  start = Clock::now();
+  auto start = Clock::now();
   auto result = compress_pdf_bytes_via_temp(args->data, args->preset);
   const double work_ms = ms_since(start);
   if (!result) {
@@ -56,8 +64,8 @@ int run(int argc, char** argv) {
   const std::string reply = serialize_compress_bytes_result(*result);
   const double encode_ms = ms_since(start);
 
-  std::printf("{\"fileBytes\":%zu,\"bodyBytes\":%zu,\"replyBytes\":%zu,\"decodeMs\":%.1f,\"workMs\":%.1f,\"encodeMs\":%.1f}\n",
-              file.size(), body.size(), reply.size(), decode_ms, work_ms, encode_ms);
+  std::printf("{\"fileBytes\":%zu,\"bodyBytes\":%zu,\"replyBytes\":%zu,\"decodeMs\":%.1f,\"warmDecodeMs\":%.1f,\"workMs\":%.1f,\"encodeMs\":%.1f}\n",
+              file.size(), body.size(), reply.size(), first_decode_ms, decode_ms, work_ms, encode_ms);
   return 0;
 }
 
