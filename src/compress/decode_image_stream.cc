@@ -1,0 +1,130 @@
+#include "compress/decode_image_stream.h"
+
+#include <memory>
+#include <optional>
+
+#include "compress/decode_limits.h"
+#include "compress/inflate_stream.h"
+#include "compress/predictors.h"
+#include "compress/raw_pixels.h"
+#include "compress/vips_runtime.h"
+
+namespace folvane {
+namespace {
+
+struct BlobUnref {
+  void operator()(VipsBlob* blob) const { vips_area_unref(VIPS_AREA(blob)); }
+};
+using BlobPtr = std::unique_ptr<VipsBlob, BlobUnref>;
+
+std::string too_large(std::uint64_t width, std::uint64_t height, std::uint64_t components) {
+  return "Image too large to decode: " + std::to_string(width) + "x" + std::to_string(height) +
+         "x" + std::to_string(components) + " needs more than 512 MiB";
+}
+
+// The largest decoder reduction that keeps both sides at least as large as `target`
+// (the decoder rounds reduced sides up).
+int jpeg_shrink_factor(ImageSize full, ImageSize target) {
+  for (int factor : {8, 4, 2}) {
+    const auto reduced = [factor](std::uint32_t side) { return (side + factor - 1) / factor; };
+    if (reduced(full.width) >= target.width && reduced(full.height) >= target.height) {
+      return factor;
+    }
+  }
+  return 1;
+}
+
+// `max_side` given: the image stays lazy (decoded strip by strip as it is encoded) and
+// borrows `content` until then.
+std::expected<DecodedImage, std::string> decode_jpeg(const std::string& content,
+                                                     std::optional<std::uint32_t> max_side) {
+  if (!ensure_vips_started()) return std::unexpected("JPEG decode: the image library did not start");
+  // The blob borrows `content`; copy_memory leaves the image independent of it.
+  BlobPtr blob(vips_blob_new(nullptr, content.data(), content.size()));
+  try {
+    const auto load = [&](int shrink) {
+      return vips::VImage::jpegload_buffer(blob.get(),
+                                           vips::VImage::option()
+                                               ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                               ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
+                                               ->set("shrink", shrink));
+    };
+    vips::VImage image = load(1);
+    const ImageSize full{static_cast<std::uint32_t>(image.width()),
+                         static_cast<std::uint32_t>(image.height())};
+    if (max_side) {
+      const int shrink = jpeg_shrink_factor(full, shrunk_size(full.width, full.height, *max_side));
+      if (shrink > 1) image = load(shrink);
+    }
+    const std::uint64_t bytes = std::uint64_t(image.width()) * std::uint64_t(image.height()) *
+                                std::uint64_t(image.bands()) *
+                                vips_format_sizeof(image.format());
+    if (bytes > kMaxDecodedImageBytes) {
+      return std::unexpected("JPEG decode: " +
+                             too_large(image.width(), image.height(), image.bands()));
+    }
+    if (max_side) return DecodedImage{image, full};
+    return DecodedImage{image.copy_memory(), full};
+  } catch (const vips::VError& error) {
+    return std::unexpected("JPEG decode: " + vips_error_text(error));
+  }
+}
+
+// The inflated bytes the declared image can use: beyond them nothing is read.
+unsigned __int128 usable_inflated_bytes(const ImageStreamInfo& info, std::uint32_t components) {
+  if (info.predictor >= 10) {
+    std::uint32_t bpp = components * info.bits_per_component / 8;
+    if (bpp == 0) bpp = 1;
+    const unsigned __int128 row = static_cast<unsigned __int128>(info.width) * bpp;
+    return (row + 1) * info.height;
+  }
+  return static_cast<unsigned __int128>(info.width) * info.height * components;
+}
+
+std::expected<vips::VImage, std::string> decode_flate(const ImageStreamInfo& info) {
+  const std::uint32_t components = component_count(info.color);
+  const unsigned __int128 usable = usable_inflated_bytes(info, components);
+  if (usable > kMaxDecodedImageBytes) {
+    return std::unexpected(too_large(info.width, info.height, components));
+  }
+  auto inflated = inflate_stream(info.content, static_cast<std::size_t>(usable));
+  if (!inflated) return std::unexpected(inflated.error());
+
+  std::string samples;
+  if (info.predictor >= 10) {
+    samples = undo_png_predictor(*inflated, info.width, info.height,
+                                 components * info.bits_per_component / 8);
+  } else if (info.predictor == 2) {
+    samples = undo_tiff_predictor(*inflated, info.width, components);
+  } else {
+    samples = std::move(*inflated);
+  }
+  return raw_pixels_to_image(std::move(samples), info.width, info.height, info.color,
+                             info.bits_per_component);
+}
+
+std::expected<DecodedImage, std::string> decode(const ImageStreamInfo& info,
+                                                std::optional<std::uint32_t> max_side) {
+  if (info.filter == "DCTDecode") return decode_jpeg(info.content, max_side);
+  if (info.filter == "FlateDecode") {
+    auto image = decode_flate(info);
+    if (!image) return std::unexpected(image.error());
+    return DecodedImage{*image, {info.width, info.height}};
+  }
+  return std::unexpected("Unsupported filter");
+}
+
+}  // namespace
+
+std::expected<vips::VImage, std::string> decode_image_stream(const ImageStreamInfo& info) {
+  auto decoded = decode(info, std::nullopt);
+  if (!decoded) return std::unexpected(decoded.error());
+  return decoded->image;
+}
+
+std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStreamInfo& info,
+                                                                 std::uint32_t max_side) {
+  return decode(info, max_side);
+}
+
+}  // namespace folvane

@@ -1,0 +1,32 @@
+// Decoding one image stream's stored bytes into pixels.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include <vips/vips8>
+
+#include "compress/image_stream_info.h"
+#include "compress/shrink_to_longest_side.h"
+
+namespace folvane {
+
+// JPEG data ("DCTDecode") through the JPEG decoder; zlib data ("FlateDecode") through
+// inflation, the predictor and sample unpacking. An image that would need more than 512 MiB is
+// refused before any large buffer is taken.
+std::expected<vips::VImage, std::string> decode_image_stream(const ImageStreamInfo& info);
+
+struct DecodedImage {
+  vips::VImage image;
+  ImageSize full_size;  // the size of the stored image, which `image` may be smaller than
+};
+
+// The same, for an image that will be shrunk to `max_side` and encoded next: JPEG data may come
+// out of the decoder already reduced by 2, 4 or 8 (much less work than decoding it whole),
+// though never below the size shrink_to_longest_side gives the full image. Only its header is
+// read here: the pixels are decoded while the result is encoded, strip by strip, so the image
+// borrows `info.content` until then, and damage past the header shows up in the encoding.
+std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStreamInfo& info,
+                                                                 std::uint32_t max_side);
+
+}  // namespace folvane

@@ -1,0 +1,30 @@
+// A PDF held whole in memory while it is edited, then written out.
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include <qpdf/QPDF.hh>
+
+namespace folvane {
+
+class PdfDocument {
+ public:
+  // Reads the whole file and parses every object. Fails with the reader's or parser's text.
+  static std::expected<std::unique_ptr<PdfDocument>, std::string> load(const std::string& path);
+
+  QPDF& qpdf() { return qpdf_; }
+
+  // Writes the document to `path` as it stands: stream data exactly as stored or as set by
+  // the passes, objects packed into compressed object streams. Fails with the writer's text.
+  std::expected<void, std::string> save(const std::string& path);
+
+ private:
+  PdfDocument() = default;
+
+  std::string bytes_;  // qpdf reads from here until it is gone, so it is declared first
+  QPDF qpdf_;
+};
+
+}  // namespace folvane

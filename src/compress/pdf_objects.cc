@@ -1,0 +1,39 @@
+#include "compress/pdf_objects.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <qpdf/Pl_String.hh>
+
+#include "compress/pdf_values.h"
+
+namespace folvane {
+
+std::vector<QPDFObjectHandle> objects_in_id_order(QPDF& document) {
+  std::vector<QPDFObjectHandle> objects = document.getAllObjects();
+  std::stable_sort(objects.begin(), objects.end(),
+                   [](const QPDFObjectHandle& a, const QPDFObjectHandle& b) {
+                     return a.getObjGen() < b.getObjGen();
+                   });
+  return objects;
+}
+
+std::string stored_stream_bytes(QPDFObjectHandle stream) {
+  // The declared length saves the string from growing step by step; it is only a hint from
+  // the file, so what it may reserve is bounded.
+  constexpr std::int64_t kMostReserved = 64 << 20;
+  std::string bytes;
+  if (auto length = stored_entry(stream.getDict(), "/Length")) {
+    if (auto declared = stored_integer(*length); declared && *declared > 0) {
+      bytes.reserve(static_cast<std::size_t>(std::min(*declared, kMostReserved)));
+    }
+  }
+  Pl_String sink("stream bytes", nullptr, bytes);
+  bool filtered = false;
+  if (!stream.pipeStreamData(&sink, &filtered, 0, qpdf_dl_none, true, false)) {
+    throw std::runtime_error("stream data could not be read");
+  }
+  return bytes;
+}
+
+}  // namespace folvane

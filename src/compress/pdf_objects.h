@@ -1,0 +1,19 @@
+// Walking a document's objects in ascending id order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+namespace folvane {
+
+// Every object of the document, by object number, then generation.
+std::vector<QPDFObjectHandle> objects_in_id_order(QPDF& document);
+
+// A stream's bytes as stored (decrypted, still encoded), read straight into one string.
+// Throws the library's exception when they cannot be read.
+std::string stored_stream_bytes(QPDFObjectHandle stream);
+
+}  // namespace folvane

@@ -1,0 +1,71 @@
+#include "compress/reencode_queue.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "compress/decode_limits.h"
+
+namespace folvane {
+namespace {
+
+// Each image is itself worked on by several image-library threads; a second image at work
+// keeps the cores busy through the single-threaded parts (JPEG decoding, above all). More
+// than two was slower when measured on a busy machine: the threads only fought for memory.
+constexpr std::size_t kMaxImagesAtOnce = 2;
+
+}  // namespace
+
+ReencodeQueue::ReencodeQueue(const ImagePassSettings& settings, Commit commit)
+    : settings_(settings),
+      commit_(std::move(commit)),
+      max_in_flight_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                             kMaxImagesAtOnce)) {}
+
+ReencodeQueue::~ReencodeQueue() {
+  // Futures of std::async wait for their work when destroyed; nothing is committed here.
+  in_flight_.clear();
+}
+
+void ReencodeQueue::make_room_for(std::uint64_t estimated_bytes) {
+  // Together the images at work stay within what one image may use; a larger image waits
+  // until it can run alone.
+  while (!in_flight_.empty() &&
+         (in_flight_.size() >= max_in_flight_ ||
+          bytes_in_flight_ + estimated_bytes > kMaxDecodedImageBytes)) {
+    commit_oldest();
+  }
+}
+
+void ReencodeQueue::submit(const ReencodeTicket& ticket, ImageStreamInfo info) {
+  make_room_for(ticket.estimated_bytes);
+  bytes_in_flight_ += ticket.estimated_bytes;
+  in_flight_.push_back(
+      {ticket, std::async(std::launch::async,
+                          [info = std::move(info), settings = settings_]() -> ReencodeOutcome {
+                            try {
+                              return reencode_image(info, settings);
+                            } catch (const std::exception& error) {
+                              return std::unexpected(std::string(error.what()));
+                            }
+                          })});
+}
+
+void ReencodeQueue::submit_failure(const ReencodeTicket& ticket, std::string error) {
+  std::promise<ReencodeOutcome> failed;
+  failed.set_value(std::unexpected(std::move(error)));
+  in_flight_.push_back({ticket, failed.get_future()});
+}
+
+void ReencodeQueue::commit_oldest() {
+  Entry entry = std::move(in_flight_.front());
+  in_flight_.pop_front();
+  bytes_in_flight_ -= std::min(bytes_in_flight_, entry.ticket.estimated_bytes);
+  ReencodeOutcome outcome = entry.outcome.get();
+  commit_(entry.ticket, outcome);
+}
+
+void ReencodeQueue::finish() {
+  while (!in_flight_.empty()) commit_oldest();
+}
+
+}  // namespace folvane

@@ -1,0 +1,26 @@
+#include "compress/vips_runtime.h"
+
+#include <mutex>
+
+namespace folvane {
+
+bool ensure_vips_started() {
+  static std::once_flag once;
+  static bool started = false;
+  std::call_once(once, [] {
+    started = VIPS_INIT("folvane") == 0;
+    // Images arrive from memory one after another and are never asked for twice: cached
+    // operations would only hold on to their buffers.
+    if (started) vips_cache_set_max(0);
+  });
+  return started;
+}
+
+std::string vips_error_text(const vips::VError& error) {
+  std::string text = error.what();
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  vips_error_clear();
+  return text;
+}
+
+}  // namespace folvane

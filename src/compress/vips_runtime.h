@@ -1,0 +1,17 @@
+// Starting libvips once for the whole process, from whichever thread gets there first.
+#pragma once
+
+#include <string>
+
+#include <vips/vips8>
+
+namespace folvane {
+
+// True when libvips is ready; every image operation here asks first.
+bool ensure_vips_started();
+
+// The text of a libvips failure, without the trailing newline. The error buffer is shared by
+// every thread, so the text may carry another job's message too: it is only ever logged.
+std::string vips_error_text(const vips::VError& error);
+
+}  // namespace folvane

@@ -1,0 +1,47 @@
+#include "compress/working_names.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace folvane {
+
+std::uint64_t unix_millis() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+  return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+std::string working_file_name(std::string_view prefix, std::uint64_t ms,
+                              std::string_view extension) {
+  std::string name(prefix);
+  name += std::to_string(ms);
+  name += extension;
+  return name;
+}
+
+std::expected<std::filesystem::path, std::string> make_private_folder(std::string_view prefix) {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) return std::unexpected(error.message());
+  std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return std::unexpected(std::strerror(errno));
+  return std::filesystem::path(pattern);
+}
+
+}  // namespace folvane
+
+namespace folvane {
+
+std::expected<std::filesystem::path, std::string> make_sibling_file(
+    const std::filesystem::path& path) {
+  std::string pattern = path.string() + ".folvane-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return std::unexpected(std::strerror(errno));
+  ::close(fd);
+  return std::filesystem::path(pattern);
+}
+
+}  // namespace folvane

@@ -1,0 +1,33 @@
+// Names of working files in the temporary directory.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace folvane {
+
+// Milliseconds since the Unix epoch; 0 when the clock stands before 1970.
+std::uint64_t unix_millis();
+
+// "{prefix}{ms}{extension}", e.g. "folvane_in_1700000000000.pdf".
+std::string working_file_name(std::string_view prefix, std::uint64_t ms,
+                              std::string_view extension);
+
+// A new folder only this process can enter, in the system temporary directory, named
+// "{prefix}" and a unique suffix. Two calls never get the same folder, so working files named
+// by the millisecond alone cannot collide inside it, and nobody else can plant a link there.
+std::expected<std::filesystem::path, std::string> make_private_folder(std::string_view prefix);
+
+}  // namespace folvane
+
+namespace folvane {
+
+// Creates a new empty file beside `path` (same folder, "{name}.folvane-" and a unique suffix),
+// for writing a replacement that is renamed over `path` only once it is complete.
+std::expected<std::filesystem::path, std::string> make_sibling_file(
+    const std::filesystem::path& path);
+
+}  // namespace folvane
