@@ -1,11 +1,12 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { pdfjsAssets } from './plugins/pdfjsAssets.ts';
 
 // The page is served from the program's own URI scheme, so every asset URL must be relative.
 export default defineConfig({
   base: './',
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), pdfjsAssets()],
   build: {
     outDir: '../dist',
     emptyOutDir: true,

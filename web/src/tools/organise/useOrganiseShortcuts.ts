@@ -1,5 +1,13 @@
-/**
- * The Organise keyboard handler, installed by the page shell for the page's whole life. The
- * shortcuts act only while Organise is open; they arrive with the Organise screen.
- */
-export function useOrganiseShortcuts(): void {}
+import { useEffect } from 'react';
+import { useToolStore } from '../../stores/toolStore';
+import { handleOrganiseShortcut } from './organiseShortcuts';
+
+/** Installed once by the page shell; listens only while Organise is the open tool. */
+export function useOrganiseShortcuts(): void {
+  const currentTool = useToolStore((state) => state.currentTool);
+  useEffect(() => {
+    if (currentTool !== 'organise') return;
+    window.addEventListener('keydown', handleOrganiseShortcut);
+    return () => window.removeEventListener('keydown', handleOrganiseShortcut);
+  }, [currentTool]);
+}

@@ -1,0 +1,63 @@
+import { useEffect, type RefObject } from 'react';
+
+function scrollParent(element: Element): Element | null {
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const { overflowY } = getComputedStyle(node);
+    if (overflowY === 'auto' || overflowY === 'scroll') return node;
+  }
+  return null;
+}
+
+// One observer per scrolling container and margin, shared by every element watched in it: a
+// grid of hundreds of thumbnails would otherwise run hundreds of observers on every scroll.
+type Watch = { observer: IntersectionObserver; callbacks: Map<Element, () => void> };
+const watches = new Map<Element | null, Map<number, Watch>>();
+
+function watch(element: Element, marginPx: number, onNear: () => void): () => void {
+  const root = scrollParent(element);
+  let byMargin = watches.get(root);
+  if (!byMargin) watches.set(root, (byMargin = new Map()));
+  let shared = byMargin.get(marginPx);
+  if (!shared) {
+    const callbacks = new Map<Element, () => void>();
+    const observer = new IntersectionObserver(
+      (entries) => {
+        for (const entry of entries) if (entry.isIntersecting) callbacks.get(entry.target)?.();
+      },
+      { root, rootMargin: `${marginPx}px` },
+    );
+    shared = { observer, callbacks };
+    byMargin.set(marginPx, shared);
+  }
+  const { observer, callbacks } = shared;
+  callbacks.set(element, onNear);
+  observer.observe(element);
+  return () => {
+    observer.unobserve(element);
+    callbacks.delete(element);
+    if (callbacks.size === 0) {
+      observer.disconnect();
+      byMargin.delete(marginPx);
+      if (byMargin.size === 0) watches.delete(root);
+    }
+  };
+}
+
+/**
+ * Calls `onNear` whenever the element is within `marginPx` of the visible area of its scrolling
+ * container. The margin must apply to that container, not the window, or an element inside a
+ * scrolled panel would only count once it is actually visible.
+ * `key` re-arms the watch; observing reports the current state first.
+ */
+export function useNearVisible(
+  ref: RefObject<Element | null>,
+  marginPx: number,
+  onNear: (() => void) | null,
+  key?: unknown,
+): void {
+  useEffect(() => {
+    const element = ref.current;
+    if (!element || !onNear) return;
+    return watch(element, marginPx, onNear);
+  }, [ref, marginPx, onNear, key]);
+}

@@ -1,0 +1,64 @@
+import { PDFDocument } from 'pdf-lib';
+import type { DocumentFile } from './documentFile';
+import { isPdfFile } from './fileKinds';
+import { randomId } from '../randomId';
+
+// These messages are shown as they stand in every language.
+export const FILE_EMPTY_MESSAGE = 'This file is empty.';
+export const UNSUPPORTED_TYPE_MESSAGE = 'Unsupported file type. Please use a PDF file.';
+export const READ_FAILED_MESSAGE = 'Could not read this file. Please try again.';
+
+const quoted = (name: string) => `"${name}"`;
+
+export function notValidPdfMessage(name: string): string {
+  return `${quoted(name)} does not appear to be a valid PDF file.`;
+}
+
+export function checkPdfFileType(file: Pick<File, 'name' | 'type' | 'size'>): void {
+  if (file.size === 0) throw new Error(FILE_EMPTY_MESSAGE);
+  if (!isPdfFile(file)) throw new Error(UNSUPPORTED_TYPE_MESSAGE);
+}
+
+export function checkPdfHeader(bytes: ArrayBuffer, name: string): void {
+  if (bytes.byteLength === 0) throw new Error(FILE_EMPTY_MESSAGE);
+  const head = String.fromCharCode(...new Uint8Array(bytes, 0, Math.min(5, bytes.byteLength)));
+  if (head !== '%PDF-') throw new Error(notValidPdfMessage(name));
+}
+
+/** Words in the library's own failure text decide which of three messages the user sees. */
+export function describePdfLoadError(error: unknown, name: string): string {
+  const text = (error instanceof Error ? error.message : String(error)).toLowerCase();
+  if (text.includes('password') || text.includes('encrypt')) {
+    return `${quoted(name)} is password-protected. Please remove the password and try again.`;
+  }
+  if (text.includes('invalid') || text.includes('corrupt') || text.includes('parse')) {
+    return `${quoted(name)} appears to be corrupted or is not a valid PDF.`;
+  }
+  return `${quoted(name)} could not be opened. It may be corrupted or password-protected.`;
+}
+
+export async function loadPdfFile(file: File): Promise<DocumentFile> {
+  checkPdfFileType(file);
+  let bytes: ArrayBuffer;
+  try {
+    bytes = await file.arrayBuffer();
+  } catch {
+    throw new Error(READ_FAILED_MESSAGE);
+  }
+  checkPdfHeader(bytes, file.name);
+  let pageCount: number;
+  try {
+    // A damaged page tree only shows when the pages are counted, so counting belongs here too.
+    pageCount = (await PDFDocument.load(bytes)).getPageCount();
+  } catch (error) {
+    throw new Error(describePdfLoadError(error, file.name));
+  }
+  return {
+    id: randomId(),
+    name: file.name,
+    pageCount,
+    sizeBytes: file.size,
+    sourceType: 'pdf',
+    arrayBuffer: bytes,
+  };
+}
