@@ -7,7 +7,7 @@
 #include "compress/inflate_stream.h"
 #include "compress/predictors.h"
 #include "compress/raw_pixels.h"
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
 namespace folvane {
 namespace {

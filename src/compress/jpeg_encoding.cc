@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
 namespace folvane {
 namespace {

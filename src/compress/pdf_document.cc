@@ -4,7 +4,7 @@
 
 #include <qpdf/QPDFWriter.hh>
 
-#include "compress/file_io.h"
+#include "support/file_io.h"
 
 namespace folvane {
 
@@ -17,7 +17,8 @@ std::expected<std::unique_ptr<PdfDocument>, std::string> PdfDocument::load(
   try {
     QPDF& qpdf = document->qpdf_;
     qpdf.setSuppressWarnings(true);
-    qpdf.processMemoryFile(path.c_str(), document->bytes_.data(), document->bytes_.size());
+    qpdf.processMemoryFile(path.c_str(), reinterpret_cast<const char*>(document->bytes_.data()),
+                          document->bytes_.size());
     // Resolve every object now, so a document too damaged to read fails here and not halfway.
     qpdf.getAllObjects();
   } catch (const std::exception& error) {

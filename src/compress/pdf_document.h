@@ -7,6 +7,8 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "support/byte_buffer.h"
+
 namespace folvane {
 
 class PdfDocument {
@@ -23,7 +25,7 @@ class PdfDocument {
  private:
   PdfDocument() = default;
 
-  std::string bytes_;  // qpdf reads from here until it is gone, so it is declared first
+  ByteBuffer bytes_;  // qpdf reads from here until it is gone, so it is declared first
   QPDF qpdf_;
 };
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
 namespace folvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
 namespace folvane {
 namespace {

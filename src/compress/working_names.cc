@@ -1,18 +1,11 @@
 #include "compress/working_names.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
 namespace folvane {
-
-std::uint64_t unix_millis() {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-  return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
-}
 
 std::string working_file_name(std::string_view prefix, std::uint64_t ms,
                               std::string_view extension) {

@@ -9,9 +9,6 @@
 
 namespace folvane {
 
-// Milliseconds since the Unix epoch; 0 when the clock stands before 1970.
-std::uint64_t unix_millis();
-
 // "{prefix}{ms}{extension}", e.g. "folvane_in_1700000000000.pdf".
 std::string working_file_name(std::string_view prefix, std::uint64_t ms,
                               std::string_view extension);

@@ -1,4 +1,4 @@
-#include "export_naming.h"
+#include "convert/export_naming.h"
 
 #include <cmath>
 #include <filesystem>

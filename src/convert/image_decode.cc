@@ -1,11 +1,11 @@
-#include "image_decode.h"
+#include "convert/image_decode.h"
 
 #include <string>
 #include <limits>
 
 #include <vips/vips8>
 
-#include "vips_startup.h"
+#include "support/vips_runtime.h"
 
 namespace folvane {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "records.h"
+#include "lib/records.h"
 
 namespace folvane {
 

@@ -1,11 +1,11 @@
 #include <string>
 
-#include "convert.h"
-#include "file_io.h"
-#include "image_decode.h"
-#include "jpeg_header.h"
-#include "pdf_document.h"
-#include "zlib_deflate.h"
+#include "convert/convert.h"
+#include "convert/image_decode.h"
+#include "convert/jpeg_header.h"
+#include "convert/pdf_document.h"
+#include "convert/zlib_deflate.h"
+#include "support/file_io.h"
 
 namespace folvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "jpeg_file_encoder.h"
+#include "convert/jpeg_file_encoder.h"
 
 #include <unistd.h>
 

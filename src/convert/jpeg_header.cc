@@ -1,4 +1,4 @@
-#include "jpeg_header.h"
+#include "convert/jpeg_header.h"
 
 namespace folvane {
 namespace {

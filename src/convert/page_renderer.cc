@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "convert.h"
-#include "export_naming.h"
-#include "file_io.h"
-#include "page_encoders.h"
-#include "pdfium_binding.h"
+#include "convert/convert.h"
+#include "convert/export_naming.h"
+#include "convert/page_encoders.h"
+#include "convert/pdfium_binding.h"
+#include "support/file_io.h"
 
 namespace folvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "pdf_document.h"
+#include "convert/pdf_document.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "zlib_deflate.h"
+#include "convert/zlib_deflate.h"
 
 namespace folvane {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "byte_buffer.h"
-#include "records.h"
+#include "lib/records.h"
+#include "support/byte_buffer.h"
 
 namespace folvane {
 

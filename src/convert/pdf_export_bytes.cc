@@ -1,9 +1,10 @@
 #include <filesystem>
 #include <string>
 
-#include "convert.h"
-#include "export_naming.h"
-#include "working_names.h"
+#include "convert/convert.h"
+#include "convert/export_naming.h"
+#include "convert/working_names.h"
+#include "support/unix_millis.h"
 
 namespace folvane {
 

@@ -1,4 +1,4 @@
-#include "pdfium_binding.h"
+#include "convert/pdfium_binding.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <string>
 
-#include "pdfium_settings.h"
+#include "convert/pdfium_settings.h"
 
 namespace folvane {
 namespace {

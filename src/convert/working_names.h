@@ -10,9 +10,6 @@
 
 namespace folvane {
 
-// Milliseconds since the Unix epoch, 0 when the clock stands before it.
-std::uint64_t unix_millis();
-
 // Creates "{stem}" (or "{stem}_{k}" when taken) in the temporary directory, which is made with
 // any missing parents. Only the caller's call owns the returned folder.
 std::expected<std::filesystem::path, std::string> create_working_folder(const std::string& stem);

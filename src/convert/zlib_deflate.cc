@@ -1,4 +1,4 @@
-#include "zlib_deflate.h"
+#include "convert/zlib_deflate.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,8 +7,8 @@
 
 #include <zlib.h>
 
-#include "byte_buffer.h"
-#include "records.h"
+#include "lib/records.h"
+#include "support/byte_buffer.h"
 
 namespace folvane {
 

@@ -10,7 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
 namespace folvane::test {
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "convert.h"
+#include "convert/convert.h"
 #include "convert_fixtures.h"
 
 namespace folvane {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "convert.h"
+#include "convert/convert.h"
+#include "convert/jpeg_header.h"
 #include "convert_fixtures.h"
-#include "jpeg_header.h"
 
 namespace folvane {
 namespace {

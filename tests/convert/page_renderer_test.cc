@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "convert.h"
+#include "convert/convert.h"
+#include "convert/export_naming.h"
+#include "convert/pdf_document.h"
 #include "convert_fixtures.h"
-#include "export_naming.h"
-#include "pdf_document.h"
 
 namespace folvane {
 namespace {

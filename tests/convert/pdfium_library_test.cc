@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "convert/pdfium_binding.h"
 #include "convert_fixtures.h"
-#include "pdfium_binding.h"
 
 namespace folvane {
 namespace {

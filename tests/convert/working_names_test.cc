@@ -4,8 +4,9 @@
 #include <set>
 #include <thread>
 
+#include "convert/working_names.h"
 #include "convert_fixtures.h"
-#include "working_names.h"
+#include "support/unix_millis.h"
 
 namespace folvane {
 namespace {
