@@ -7,6 +7,9 @@
 #include "support/unix_millis.h"
 
 namespace folvane {
+
+using compress::make_private_folder;
+using compress::working_file_name;
 namespace {
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 struct BlobUnref {
@@ -50,4 +50,4 @@ std::expected<std::string, std::string> encode_jpeg(const vips::VImage& image,
   }
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

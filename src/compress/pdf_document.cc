@@ -6,7 +6,7 @@
 
 #include "support/file_io.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 std::expected<std::unique_ptr<PdfDocument>, std::string> PdfDocument::load(
     const std::string& path) {
@@ -55,4 +55,4 @@ std::expected<void, std::string> PdfDocument::save(const std::string& path) {
   return {};
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -9,7 +9,7 @@
 
 #include "support/byte_buffer.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 class PdfDocument {
  public:
@@ -29,4 +29,4 @@ class PdfDocument {
   QPDF qpdf_;
 };
 
-}  // namespace folvane
+}  // namespace folvane::compress

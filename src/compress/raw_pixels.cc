@@ -7,7 +7,7 @@
 
 #include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 std::string decimal(unsigned __int128 value) {
@@ -117,4 +117,4 @@ std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string data,
   return std::unexpected(creation_failure(color));
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

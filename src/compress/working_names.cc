@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace folvane {
+namespace folvane::compress {
 
 std::string working_file_name(std::string_view prefix, std::uint64_t ms,
                               std::string_view extension) {
@@ -24,9 +24,9 @@ std::expected<std::filesystem::path, std::string> make_private_folder(std::strin
   return std::filesystem::path(pattern);
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress
 
-namespace folvane {
+namespace folvane::compress {
 
 std::expected<std::filesystem::path, std::string> make_sibling_file(
     const std::filesystem::path& path) {
@@ -37,4 +37,4 @@ std::expected<std::filesystem::path, std::string> make_sibling_file(
   return std::filesystem::path(pattern);
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

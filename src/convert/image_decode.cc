@@ -7,7 +7,7 @@
 
 #include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::convert {
 
 void ImageLibraryFree::operator()(void* memory) const { g_free(memory); }
 
@@ -77,4 +77,4 @@ std::expected<RgbImage, std::string> decode_to_rgb8(std::span<const std::uint8_t
   return out;
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -7,6 +7,8 @@
 #include "support/unix_millis.h"
 
 namespace folvane {
+
+using convert::create_working_folder;
 namespace {
 
 // Only the extension of the caller's name is used, and only from its last path component, so a

@@ -8,6 +8,15 @@
 #include "support/file_io.h"
 
 namespace folvane {
+
+using convert::decode_to_rgb8;
+using convert::DeflateError;
+using convert::make_stream;
+using convert::PdfDictionary;
+using convert::PdfDocument;
+using convert::PdfObject;
+using convert::read_jpeg_size;
+using convert::ZlibDeflater;
 namespace {
 
 struct ImageStream {

@@ -13,7 +13,7 @@
 #include "support/file_descriptor.h"
 #include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 using vips::VImage;
@@ -72,4 +72,4 @@ std::expected<void, EncodeError> save_jpeg(const RgbaPixels& pixels, const std::
   return {};
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -15,6 +15,18 @@
 #include "support/file_io.h"
 
 namespace folvane {
+
+using convert::export_base_name;
+using convert::is_png_format;
+using convert::page_file_name;
+using convert::page_pixels;
+using convert::pdfium_error_text;
+using convert::PdfiumApi;
+using convert::PdfiumLibrary;
+using convert::PdfiumSession;
+using convert::RgbaPixels;
+using convert::save_jpeg;
+using convert::save_png;
 namespace {
 
 constexpr int kRenderFlags = FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER;

@@ -9,7 +9,7 @@
 
 #include "convert/zlib_deflate.h"
 
-namespace folvane {
+namespace folvane::convert {
 
 PdfDictionary& PdfDictionary::set(std::string key, std::string value) {
   for (auto& entry : entries_) {
@@ -180,4 +180,4 @@ std::expected<void, std::string> PdfDocument::save(const std::string& path) cons
   return {};
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

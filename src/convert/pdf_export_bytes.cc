@@ -8,6 +8,9 @@
 
 namespace folvane {
 
+using convert::utf8_file_stem;
+using convert::write_working_file;
+
 std::expected<std::vector<PageImage>, std::string> pdf_to_images_bytes_blocking(
     ProgressSink& sink, const Bytes& data, const std::string& output_dir,
     const std::string& format, std::uint32_t dpi, const std::string& filename) {

@@ -9,7 +9,7 @@
 
 #include "convert/pdfium_settings.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 std::mutex& pdfium_lock() {
@@ -122,4 +122,4 @@ std::string pdfium_error_text(unsigned long code) {
   }
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

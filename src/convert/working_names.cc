@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 // Enough to step past every other call that started in the same millisecond.
@@ -63,4 +63,4 @@ std::expected<std::filesystem::path, std::string> write_working_file(
   return std::unexpected(std::strerror(EEXIST));
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

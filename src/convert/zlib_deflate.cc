@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 std::string zlib_message(const z_stream& stream, int code) {
@@ -63,4 +63,4 @@ std::expected<ByteBuffer, DeflateError> ZlibDeflater::deflate(std::span<const st
   return out;
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

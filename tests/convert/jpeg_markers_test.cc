@@ -4,7 +4,7 @@
 #include "convert/jpeg_header.h"
 #include "convert_fixtures.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 // A frame header: FF marker, length 00 11, precision 8, height 00 10, width 00 10, components.
@@ -93,4 +93,4 @@ TEST(JpegHeader, SizeFromTheFirstFrameHeader) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::convert

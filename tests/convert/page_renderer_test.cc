@@ -10,7 +10,7 @@
 #include "convert/pdf_document.h"
 #include "convert_fixtures.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 using test::make_pdf;
@@ -334,4 +334,4 @@ TEST_F(BytesExportTest, NamesFollowTheFilenameOrTheWorkingFile) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::convert

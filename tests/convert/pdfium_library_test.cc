@@ -7,7 +7,7 @@
 #include "convert/pdfium_binding.h"
 #include "convert_fixtures.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 class PdfiumLibraryTest : public ::testing::Test {
@@ -157,4 +157,4 @@ TEST(PdfiumBinding, EveryCandidateIsTriedAndOnlyTheLastFailureIsReported) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::convert

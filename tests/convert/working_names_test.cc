@@ -8,7 +8,7 @@
 #include "convert_fixtures.h"
 #include "support/unix_millis.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 // Calls made in the same millisecond share the stem; each must still get a folder of its own.
@@ -42,4 +42,4 @@ TEST(WorkingNames, MillisecondsSinceTheEpoch) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::convert
