@@ -38,6 +38,11 @@
  * The program's own commands travel under their bare names with their camel-case records.
  */
 
+import { encodeJsonBody, parseJsonBody } from '../lib/byteArrayJson';
+
+// Reply keys whose number arrays are document bytes: read straight into a Uint8Array.
+const BYTE_REPLY_KEYS = ['data'];
+
 export const BRIDGE_OBJECT_NAME = '__FOLVANE_BRIDGE__';
 export const GLOBAL_API_NAME = '__FOLVANE__';
 export const DEFAULT_IPC_BASE = 'folvane-ipc://localhost/';
@@ -99,7 +104,8 @@ export async function invoke<T = unknown>(
     init.body = toArrayBuffer(options.body);
   } else {
     init.headers = { 'Content-Type': 'application/json' };
-    init.body = JSON.stringify(args);
+    // Byte buffers in `args` become number arrays without a copy per byte as JS numbers.
+    init.body = encodeJsonBody(args) as Uint8Array<ArrayBuffer>;
   }
 
   let response: Response;
@@ -111,8 +117,13 @@ export async function invoke<T = unknown>(
 
   if (!response.ok) throw await rejectionValue(response);
   if (options.bytes) return new Uint8Array(await response.arrayBuffer()) as T;
-  const text = await response.text();
-  return (text === '' ? null : JSON.parse(text)) as T;
+  const body = new Uint8Array(await response.arrayBuffer());
+  if (body.length === 0) return null as T;
+  try {
+    return parseJsonBody(body, BYTE_REPLY_KEYS) as T;
+  } catch (error) {
+    throw String(error);
+  }
 }
 
 async function rejectionValue(response: Response): Promise<unknown> {

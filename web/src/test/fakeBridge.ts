@@ -42,7 +42,8 @@ export function installFakeBridge() {
       body = new Uint8Array(init.body);
       args = JSON.parse(decodeURIComponent(headers.get(ARGS_HEADER) ?? '%7B%7D'));
     } else {
-      args = JSON.parse(String(init.body));
+      // Argument records travel as UTF-8 bytes (document bytes are written into them as numbers).
+      args = JSON.parse(typeof init.body === 'string' ? init.body : new TextDecoder().decode(init.body as Uint8Array));
     }
     calls.push({ cmd, args, body });
     const handler = handlers.get(cmd);

@@ -1,0 +1,103 @@
+import { PDFDocument } from 'pdf-lib';
+import { callCommand, CommandFailure, replyCount } from '../../lib/commandFailure';
+import type { ConvertBridge, ImagesToPdfResult } from './convertBridge';
+
+export interface ImageSource {
+  data: Uint8Array;
+  filename: string;
+}
+
+export type ConvertProgress = (progress: number) => void;
+
+const COMMAND = 'images_to_pdf_bytes';
+
+/** Desktop mode: the native command writes one PDF with a page per image at `outputPath`. */
+export async function convertImagesViaCommand(
+  images: readonly ImageSource[],
+  outputPath: string,
+  onProgress: ConvertProgress,
+  bridge: ConvertBridge,
+): Promise<ImagesToPdfResult> {
+  onProgress(0.1);
+  // The bridge writes each buffer as a number array in place; nothing is copied here.
+  const payload = images.map(({ data, filename }) => ({ data, filename }));
+  onProgress(0.3);
+  const reply = await callCommand(bridge.call, COMMAND, { images: payload, outputPath });
+  if (reply === null || typeof reply !== 'object') throw new CommandFailure(COMMAND, 'reply is not a record');
+  const record = reply as Record<string, unknown>;
+  if (typeof record.outputPath !== 'string') throw new CommandFailure(COMMAND, 'reply has no path');
+  const result = {
+    outputPath: record.outputPath,
+    pageCount: replyCount(COMMAND, record.pageCount),
+    totalSize: replyCount(COMMAND, record.totalSize),
+  };
+  onProgress(1);
+  return result;
+}
+
+/** Redraws an image the PDF library cannot embed (WebP, BMP, GIF...) as PNG. */
+export async function imageBytesToPng(data: Uint8Array, filename: string): Promise<Uint8Array> {
+  const url = URL.createObjectURL(new Blob([data as Uint8Array<ArrayBuffer>]));
+  try {
+    const image = new Image();
+    await new Promise<void>((resolve, reject) => {
+      image.onload = () => resolve();
+      image.onerror = () => reject(new Error(`Failed to load ${filename}`));
+      image.src = url;
+    });
+    const canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('Could not create canvas context');
+    context.drawImage(image, 0, 0);
+    const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
+    canvas.width = 0;
+    canvas.height = 0;
+    if (!blob) throw new Error('Canvas PNG export failed');
+    return new Uint8Array(await blob.arrayBuffer());
+  } finally {
+    URL.revokeObjectURL(url);
+  }
+}
+
+/**
+ * Browser mode: builds the PDF in the page, one page per image, each page as large in points as
+ * the image in pixels, and hands it to `download` as "converted.pdf".
+ */
+export async function convertImagesInBrowser(
+  images: readonly ImageSource[],
+  onProgress: ConvertProgress,
+  download: (pdf: Uint8Array, name: string) => Promise<unknown>,
+  toPng: (data: Uint8Array, filename: string) => Promise<Uint8Array> = imageBytesToPng,
+): Promise<ImagesToPdfResult> {
+  const doc = await PDFDocument.create();
+  for (const [i, { data, filename }] of images.entries()) {
+    const lower = filename.toLowerCase();
+    const image =
+      lower.endsWith('.jpg') || lower.endsWith('.jpeg')
+        ? await doc.embedJpg(data)
+        : lower.endsWith('.png')
+          ? await doc.embedPng(data)
+          : await doc.embedPng(await toPng(data, filename));
+    const page = doc.addPage([image.width, image.height]);
+    page.drawImage(image, { x: 0, y: 0, width: image.width, height: image.height });
+    onProgress((i + 1) / images.length);
+  }
+  const pdf = await doc.save();
+  await download(pdf, 'converted.pdf');
+  return { outputPath: 'converted.pdf', pageCount: images.length, totalSize: pdf.length };
+}
+
+/** One PDF of all images at `outputPath`: by the native command on the desktop, else in the page. */
+export function convertImagesToPdf(
+  images: readonly ImageSource[],
+  outputPath: string,
+  onProgress: ConvertProgress,
+  bridge: ConvertBridge,
+  download: (pdf: Uint8Array, name: string) => Promise<unknown>,
+): Promise<ImagesToPdfResult> {
+  return bridge.isDesktop()
+    ? convertImagesViaCommand(images, outputPath, onProgress, bridge)
+    : convertImagesInBrowser(images, onProgress, download);
+}
