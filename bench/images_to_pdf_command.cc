@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench_command.h"
+#include "convert/convert.h"
 #include "convert_bench_json.h"
-#include "convert.h"
 
 namespace {
 

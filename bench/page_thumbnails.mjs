@@ -31,7 +31,7 @@ await page.evaluate(() => {
   new PerformanceObserver((list) => window.longTasks.push(...list.getEntries().map((e) => e.duration))).observe({ type: 'longtask' });
 });
 
-const loadMs = await page.evaluate(async (b64) => {
+const dropPdf = () => page.evaluate(async (b64) => {
   const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
   const transfer = new DataTransfer();
   transfer.items.add(new File([bytes], 'long.pdf', { type: 'application/pdf' }));
@@ -40,10 +40,11 @@ const loadMs = await page.evaluate(async (b64) => {
   while (window.harness.documents().length === 0) await new Promise((r) => setTimeout(r, 5));
   return performance.now() - start;
 }, Buffer.from(pdf).toString('base64'));
+const loadMs = await dropPdf();
 
 // Each thumbnail's image is stamped as it appears; the first row is read off the layout once
 // at the end, so measuring does not force layouts while the page works.
-const firstRowMs = await page.evaluate(async () => {
+const firstRow = () => page.evaluate(async () => {
   const start = performance.now();
   const shownAt = new Map();
   const stamp = new MutationObserver(() => {
@@ -66,6 +67,7 @@ const firstRowMs = await page.evaluate(async () => {
     }
   }
 });
+const firstRowMs = await firstRow();
 
 // Scroll the grid to its end a screen at a time, as a reader flicking through would.
 const scroll = await page.evaluate(async () => {
@@ -100,6 +102,12 @@ const heapOpen = await heapMiB();
 await page.getByRole('button', { name: 'close document' }).click();
 await page.waitForTimeout(500);
 const heapClosed = await heapMiB();
+// The same file again, as a new document: the renderer's worker is already running.
+await dropPdf();
+const again = await firstRow();
+await page.getByRole('button', { name: 'close document' }).click();
+await page.waitForTimeout(500);
+const heapClosedAgain = await heapMiB();
 const workers = (await page.evaluate(() => performance.getEntriesByType('resource').filter((e) => e.name.includes('pdf.worker')).length));
 
 console.log(`pages                               ${PAGES} (${(pdf.length / 1024).toFixed(0)} KiB, A4)`);
@@ -110,5 +118,6 @@ console.log(`scroll to end, all rows rendered   ${scroll.ms.toFixed(0)} ms; thum
 console.log(`while scrolling                    worst frame ${scroll.worstFrame.toFixed(0)} ms, long tasks ${scroll.longTasks}, longest ${scroll.longestTask.toFixed(0)} ms`);
 console.log(`renderer loading task of the file  ${docId} (d0 = the file was opened once)`);
 console.log(`worker script fetched              ${workers} time(s)`);
-console.log(`JS heap before / open / closed     ${heapBefore.toFixed(1)} / ${heapOpen.toFixed(1)} / ${heapClosed.toFixed(1)} MiB`);
+console.log(`second document: first row shown   ${again.ms.toFixed(0)} ms (first thumbnail ${again.first.toFixed(0)} ms)`);
+console.log(`JS heap before / open / closed     ${heapBefore.toFixed(1)} / ${heapOpen.toFixed(1)} / ${heapClosed.toFixed(1)} MiB (after the second: ${heapClosedAgain.toFixed(1)} MiB)`);
 await browser.close();

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bench_command.h"
+#include "convert/convert.h"
 #include "convert_bench_json.h"
-#include "convert.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "compress/pdf_values.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 PixelColorSpace classify_icc_based(QPDFObjectHandle array, QPDF& document) {
@@ -57,4 +57,4 @@ std::optional<std::int64_t> icc_component_count(QPDFObjectHandle profile_dict) {
   return stored_integer(*n);
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

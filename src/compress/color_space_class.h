@@ -9,7 +9,7 @@
 
 #include "compress/image_stream_info.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 // `value` is the "ColorSpace" entry as stored, or nothing when the entry is absent. A reference
 // is followed once, in `document`; a reference to a missing object counts as an unknown value.
@@ -19,4 +19,4 @@ PixelColorSpace classify_color_space(const std::optional<QPDFObjectHandle>& valu
 // The "N" of an ICC profile stream's dictionary: an integer as it is, a real truncated.
 std::optional<std::int64_t> icc_component_count(QPDFObjectHandle profile_dict);
 
-}  // namespace folvane
+}  // namespace folvane::compress

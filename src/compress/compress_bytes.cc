@@ -2,10 +2,14 @@
 #include <system_error>
 
 #include "compress/compress.h"
-#include "compress/file_io.h"
 #include "compress/working_names.h"
+#include "support/file_io.h"
+#include "support/unix_millis.h"
 
 namespace folvane {
+
+using compress::make_private_folder;
+using compress::working_file_name;
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,8 +29,7 @@ std::expected<CompressBytesResult, std::string> compress_pdf_bytes_via_temp(
   const fs::path input = *folder / working_file_name("folvane_in_", ms, ".pdf");
   const fs::path output = *folder / working_file_name("folvane_out_", ms, ".pdf");
 
-  auto written = write_whole_file(
-      input.string(), std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  auto written = write_whole_file(input.string(), data, 0600);
   if (!written) return std::unexpected("Failed to write temp file: " + written.error());
 
   auto result = compress_pdf_file(input.string(), output.string(), preset);

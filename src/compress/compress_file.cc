@@ -17,6 +17,17 @@
 #include "compress/working_names.h"
 
 namespace folvane {
+
+using compress::compression_preset;
+using compress::CompressionPreset;
+using compress::deflate_unfiltered_streams;
+using compress::make_sibling_file;
+using compress::map_copy_error;
+using compress::PdfDocument;
+using compress::percent_saved;
+using compress::remove_annotations_and_form;
+using compress::run_image_pass;
+using compress::strip_document_info;
 namespace {
 
 namespace fs = std::filesystem;

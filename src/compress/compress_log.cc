@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 std::mutex sink_mutex;
@@ -35,4 +35,4 @@ void emit_log_record(LogLevel level, std::string_view message) {
   if (sink) (*sink)(LogRecord{level, kCompressLogTarget, message});
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

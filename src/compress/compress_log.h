@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-namespace folvane {
+namespace folvane::compress {
 
 inline constexpr std::string_view kCompressLogTarget = "folvane_lib::compress";
 
@@ -34,4 +34,4 @@ void log_record(LogLevel level, MakeMessage&& make_message) {
   emit_log_record(level, make_message());
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -1,6 +1,6 @@
 #include "compress/compression_preset.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 CompressionPreset compression_preset(std::string_view preset) {
   if (preset == "maximum") return {ImagePassSettings{800, 40}, true};
@@ -8,4 +8,4 @@ CompressionPreset compression_preset(std::string_view preset) {
   return {std::nullopt, false};
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace folvane {
+namespace folvane::compress {
 
 struct ImagePassSettings {
   std::uint32_t max_side;  // longest side of a re-encoded image, in pixels
@@ -21,4 +21,4 @@ struct CompressionPreset {
 // "Maximum") gets neither the image pass nor the page pass.
 CompressionPreset compression_preset(std::string_view preset);
 
-}  // namespace folvane
+}  // namespace folvane::compress

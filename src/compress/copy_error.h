@@ -4,9 +4,9 @@
 #include <string>
 #include <system_error>
 
-namespace folvane {
+namespace folvane::compress {
 
 // "Failed to copy original: {e}"
 std::string map_copy_error(const std::error_code& error);
 
-}  // namespace folvane
+}  // namespace folvane::compress

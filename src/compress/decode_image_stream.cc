@@ -7,9 +7,9 @@
 #include "compress/inflate_stream.h"
 #include "compress/predictors.h"
 #include "compress/raw_pixels.h"
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 struct BlobUnref {
@@ -127,4 +127,4 @@ std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStre
   return decode(info, max_side);
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

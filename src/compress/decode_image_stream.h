@@ -9,7 +9,7 @@
 #include "compress/image_stream_info.h"
 #include "compress/shrink_to_longest_side.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 // JPEG data ("DCTDecode") through the JPEG decoder; zlib data ("FlateDecode") through
 // inflation, the predictor and sample unpacking. An image that would need more than 512 MiB is
@@ -29,4 +29,4 @@ struct DecodedImage {
 std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStreamInfo& info,
                                                                  std::uint32_t max_side);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-namespace folvane {
+namespace folvane::compress {
 
 inline constexpr std::uint64_t kMaxDecodedImageBytes = 512ull * 1024 * 1024;
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -12,7 +12,7 @@
 #include "compress/pdf_values.h"
 #include "compress/reencode_queue.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 constexpr std::uint32_t kMinSide = 64;
@@ -131,4 +131,4 @@ ImagePassCounts run_image_pass(QPDF& document, const ImagePassSettings& settings
   return counts;
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -10,7 +10,7 @@
 
 #include "compress/compression_preset.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 struct ImagePassCounts {
   std::uint64_t total = 0;      // image streams found
@@ -25,4 +25,4 @@ std::optional<QPDFObjGen> is_image_xobject(QPDFObjGen id, QPDFObjectHandle objec
 // takes the stream's place only when it is shorter. A failing image is logged and left alone.
 ImagePassCounts run_image_pass(QPDF& document, const ImagePassSettings& settings);
 
-}  // namespace folvane
+}  // namespace folvane::compress

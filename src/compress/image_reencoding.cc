@@ -3,7 +3,7 @@
 #include "compress/decode_image_stream.h"
 #include "compress/jpeg_encoding.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info,
                                                      const ImagePassSettings& settings) {
@@ -24,4 +24,4 @@ std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info
                                       static_cast<std::uint32_t>(scaled.height())}};
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -8,7 +8,7 @@
 #include "compress/image_stream_info.h"
 #include "compress/shrink_to_longest_side.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 struct Reencoded {
   std::string jpeg;
@@ -19,4 +19,4 @@ struct Reencoded {
 std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info,
                                                      const ImagePassSettings& settings);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -6,7 +6,7 @@
 #include "compress/color_space_class.h"
 #include "compress/pdf_values.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 // Numbers as the dictionary stores them, cut to their low 32 bits: -1 reads as 4294967295.
@@ -55,4 +55,4 @@ ImageStreamInfo describe_image(QPDF& document, QPDFObjectHandle dict) {
   return info;
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

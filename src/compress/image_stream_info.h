@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace folvane {
+namespace folvane::compress {
 
 enum class PixelColorSpace { Gray, Rgb, Cmyk, Unsupported };
 
@@ -29,4 +29,4 @@ struct ImageStreamInfo {
   PixelColorSpace color = PixelColorSpace::Rgb;
 };
 
-}  // namespace folvane
+}  // namespace folvane::compress

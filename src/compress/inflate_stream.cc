@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <zlib.h>
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 constexpr int kZlibWindow = 15;
@@ -109,4 +109,4 @@ std::expected<std::string, std::string> inflate_stream(std::string_view data,
   return raw;
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace folvane {
+namespace folvane::compress {
 
 // Decodes `data` as a zlib stream, and when that fails for any reason, once more from the
 // start as raw deflate. Only the raw attempt's error is reported: "Deflate inflate failed: {e}".
@@ -17,4 +17,4 @@ namespace folvane {
 std::expected<std::string, std::string> inflate_stream(
     std::string_view data, std::size_t max_output = std::numeric_limits<std::size_t>::max());
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -4,7 +4,7 @@
 
 #include "compress/pdf_values.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 constexpr std::array<const char*, 8> kStrippedInfoKeys = {
@@ -21,4 +21,4 @@ void strip_document_info(QPDF& document) {
   for (const char* key : kStrippedInfoKeys) dict.removeKey(key);
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

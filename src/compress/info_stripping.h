@@ -3,10 +3,10 @@
 
 #include <qpdf/QPDF.hh>
 
-namespace folvane {
+namespace folvane::compress {
 
 // Only an "Info" held as a reference to a dictionary of the document is edited; the dictionary
 // and its other entries stay.
 void strip_document_info(QPDF& document);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -3,7 +3,7 @@
 #include "compress/page_list.h"
 #include "compress/pdf_values.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 void remove_annotations_and_form(QPDF& document) {
   for (const QPDFObjGen& id : page_list(document)) {
@@ -16,4 +16,4 @@ void remove_annotations_and_form(QPDF& document) {
   if (catalog.isDictionary()) catalog.removeKey("/AcroForm");
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

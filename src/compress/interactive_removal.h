@@ -3,10 +3,10 @@
 
 #include <qpdf/QPDF.hh>
 
-namespace folvane {
+namespace folvane::compress {
 
 // Removes "Annots" from every page and "AcroForm" from the catalog. The annotation and field
 // objects themselves are left alone; the writer leaves out what nothing refers to any more.
 void remove_annotations_and_form(QPDF& document);
 
-}  // namespace folvane
+}  // namespace folvane::compress

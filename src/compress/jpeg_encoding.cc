@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 struct BlobUnref {
@@ -50,4 +50,4 @@ std::expected<std::string, std::string> encode_jpeg(const vips::VImage& image,
   }
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

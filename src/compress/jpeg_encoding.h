@@ -7,11 +7,11 @@
 
 #include <vips/vips8>
 
-namespace folvane {
+namespace folvane::compress {
 
 // An 8-bit grey image becomes a one-component JPEG; anything else is first made 8-bit RGB
 // (alpha dropped, deeper samples scaled down). Fails with "JPEG encode error: {e}".
 std::expected<std::string, std::string> encode_jpeg(const vips::VImage& image,
                                                     std::uint8_t quality);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -4,7 +4,7 @@
 
 #include "compress/pdf_values.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 // Deeper than any real page tree; keeps a hostile one from exhausting the stack.
@@ -35,4 +35,4 @@ std::vector<QPDFObjGen> page_list(QPDF& document) {
   return pages;
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -6,10 +6,10 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 
-namespace folvane {
+namespace folvane::compress {
 
 // The ids of the page objects in page order. A broken tree (a loop, a missing or odd node)
 // gives fewer pages, never an error.
 std::vector<QPDFObjGen> page_list(QPDF& document);
 
-}  // namespace folvane
+}  // namespace folvane::compress

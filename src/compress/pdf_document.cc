@@ -4,9 +4,9 @@
 
 #include <qpdf/QPDFWriter.hh>
 
-#include "compress/file_io.h"
+#include "support/file_io.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 std::expected<std::unique_ptr<PdfDocument>, std::string> PdfDocument::load(
     const std::string& path) {
@@ -17,7 +17,8 @@ std::expected<std::unique_ptr<PdfDocument>, std::string> PdfDocument::load(
   try {
     QPDF& qpdf = document->qpdf_;
     qpdf.setSuppressWarnings(true);
-    qpdf.processMemoryFile(path.c_str(), document->bytes_.data(), document->bytes_.size());
+    qpdf.processMemoryFile(path.c_str(), reinterpret_cast<const char*>(document->bytes_.data()),
+                          document->bytes_.size());
     // Resolve every object now, so a document too damaged to read fails here and not halfway.
     qpdf.getAllObjects();
   } catch (const std::exception& error) {
@@ -54,4 +55,4 @@ std::expected<void, std::string> PdfDocument::save(const std::string& path) {
   return {};
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

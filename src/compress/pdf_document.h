@@ -7,7 +7,9 @@
 
 #include <qpdf/QPDF.hh>
 
-namespace folvane {
+#include "support/byte_buffer.h"
+
+namespace folvane::compress {
 
 class PdfDocument {
  public:
@@ -23,8 +25,8 @@ class PdfDocument {
  private:
   PdfDocument() = default;
 
-  std::string bytes_;  // qpdf reads from here until it is gone, so it is declared first
+  ByteBuffer bytes_;  // qpdf reads from here until it is gone, so it is declared first
   QPDF qpdf_;
 };
 
-}  // namespace folvane
+}  // namespace folvane::compress

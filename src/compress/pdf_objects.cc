@@ -7,7 +7,7 @@
 
 #include "compress/pdf_values.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 std::vector<QPDFObjectHandle> objects_in_id_order(QPDF& document) {
   std::vector<QPDFObjectHandle> objects = document.getAllObjects();
@@ -36,4 +36,4 @@ std::string stored_stream_bytes(QPDFObjectHandle stream) {
   return bytes;
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -7,7 +7,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
-namespace folvane {
+namespace folvane::compress {
 
 // Every object of the document, by object number, then generation.
 std::vector<QPDFObjectHandle> objects_in_id_order(QPDF& document);
@@ -16,4 +16,4 @@ std::vector<QPDFObjectHandle> objects_in_id_order(QPDF& document);
 // Throws the library's exception when they cannot be read.
 std::string stored_stream_bytes(QPDFObjectHandle stream);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-namespace folvane {
+namespace folvane::compress {
 
 std::int64_t saturating_truncate(double value) {
   if (std::isnan(value)) return 0;
@@ -46,4 +46,4 @@ std::optional<QPDFObjectHandle> stored_entry(QPDFObjectHandle dict, const std::s
   return dict.getKey(key);
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

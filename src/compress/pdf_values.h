@@ -8,7 +8,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-namespace folvane {
+namespace folvane::compress {
 
 // Truncates toward zero; above the range gives the largest value, below it the smallest, and
 // not-a-number gives 0.
@@ -23,4 +23,4 @@ std::optional<std::string> stored_name(QPDFObjectHandle value);
 // The dictionary entry `key` ("/Width"), or nothing when it is absent.
 std::optional<QPDFObjectHandle> stored_entry(QPDFObjectHandle dict, const std::string& key);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 std::uint8_t paeth(int a, int b, int c) {
@@ -76,4 +76,4 @@ std::string undo_tiff_predictor(std::string_view data, std::uint32_t width,
   return out;
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace folvane {
+namespace folvane::compress {
 
 // PNG row filters (/Predictor 10 to 15): each stored row is a filter-type byte and
 // width * bytes_per_pixel bytes. Stops at the end of the input; a short last row is zero-filled.
@@ -20,4 +20,4 @@ std::string undo_png_predictor(std::string_view data, std::uint32_t width, std::
 std::string undo_tiff_predictor(std::string_view data, std::uint32_t width,
                                 std::uint32_t components);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 std::string decimal(unsigned __int128 value) {
@@ -117,4 +117,4 @@ std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string data,
   return std::unexpected(creation_failure(color));
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

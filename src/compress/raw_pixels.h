@@ -10,7 +10,7 @@
 
 #include "compress/image_stream_info.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 // Rows top to bottom without gaps; bytes beyond width * height * components are ignored.
 // Takes the bytes by value: a caller done with them moves them in and they are not copied.
@@ -29,4 +29,4 @@ struct Rgb8 {
 };
 Rgb8 cmyk_to_rgb(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -5,7 +5,7 @@
 
 #include "compress/decode_limits.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 // Each image is itself worked on by several image-library threads; a second image at work
@@ -68,4 +68,4 @@ void ReencodeQueue::finish() {
   while (!in_flight_.empty()) commit_oldest();
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

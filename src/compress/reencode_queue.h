@@ -11,7 +11,7 @@
 
 #include "compress/image_reencoding.h"
 
-namespace folvane {
+namespace folvane::compress {
 
 using ReencodeOutcome = std::expected<Reencoded, std::string>;
 
@@ -58,4 +58,4 @@ class ReencodeQueue {
   std::deque<Entry> in_flight_;
 };
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 std::uint32_t scaled_side(std::uint32_t side, double scale) {
@@ -59,4 +59,4 @@ vips::VImage resize_exactly(const vips::VImage& image, ImageSize target) {
   }
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -5,7 +5,7 @@
 
 #include <vips/vips8>
 
-namespace folvane {
+namespace folvane::compress {
 
 struct ImageSize {
   std::uint32_t width;
@@ -22,4 +22,4 @@ vips::VImage shrink_to_longest_side(const vips::VImage& image, std::uint32_t max
 // The image resized with Lanczos3 to exactly `size` (itself when it already has that size).
 vips::VImage resize_exactly(const vips::VImage& image, ImageSize size);
 
-}  // namespace folvane
+}  // namespace folvane::compress

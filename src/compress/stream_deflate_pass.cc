@@ -10,7 +10,7 @@
 #include "compress/pdf_objects.h"
 #include "compress/pdf_values.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 // What a filtered stream costs beyond its data: "/Filter /FlateDecode" in its dictionary.
@@ -75,4 +75,4 @@ void deflate_unfiltered_streams(QPDF& document) {
   }
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -3,7 +3,7 @@
 
 #include <qpdf/QPDF.hh>
 
-namespace folvane {
+namespace folvane::compress {
 
 // Every stream without a "Filter" is deflated (zlib, level 9) and takes the result, with
 // "Filter" /FlateDecode, only when the deflated length plus 19 is less than the stored length.
@@ -11,4 +11,4 @@ namespace folvane {
 // readable, as archival PDF requires) are left out.
 void deflate_unfiltered_streams(QPDF& document);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -1,18 +1,11 @@
 #include "compress/working_names.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
-namespace folvane {
-
-std::uint64_t unix_millis() {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-  return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
-}
+namespace folvane::compress {
 
 std::string working_file_name(std::string_view prefix, std::uint64_t ms,
                               std::string_view extension) {
@@ -31,9 +24,9 @@ std::expected<std::filesystem::path, std::string> make_private_folder(std::strin
   return std::filesystem::path(pattern);
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress
 
-namespace folvane {
+namespace folvane::compress {
 
 std::expected<std::filesystem::path, std::string> make_sibling_file(
     const std::filesystem::path& path) {
@@ -44,4 +37,4 @@ std::expected<std::filesystem::path, std::string> make_sibling_file(
   return std::filesystem::path(pattern);
 }
 
-}  // namespace folvane
+}  // namespace folvane::compress

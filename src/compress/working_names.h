@@ -7,10 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace folvane {
-
-// Milliseconds since the Unix epoch; 0 when the clock stands before 1970.
-std::uint64_t unix_millis();
+namespace folvane::compress {
 
 // "{prefix}{ms}{extension}", e.g. "folvane_in_1700000000000.pdf".
 std::string working_file_name(std::string_view prefix, std::uint64_t ms,
@@ -21,13 +18,13 @@ std::string working_file_name(std::string_view prefix, std::uint64_t ms,
 // by the millisecond alone cannot collide inside it, and nobody else can plant a link there.
 std::expected<std::filesystem::path, std::string> make_private_folder(std::string_view prefix);
 
-}  // namespace folvane
+}  // namespace folvane::compress
 
-namespace folvane {
+namespace folvane::compress {
 
 // Creates a new empty file beside `path` (same folder, "{name}.folvane-" and a unique suffix),
 // for writing a replacement that is renamed over `path` only once it is complete.
 std::expected<std::filesystem::path, std::string> make_sibling_file(
     const std::filesystem::path& path);
 
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records.h"
+#include "lib/records.h"
 
 namespace folvane {
 

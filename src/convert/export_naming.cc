@@ -1,11 +1,11 @@
-#include "export_naming.h"
+#include "convert/export_naming.h"
 
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <limits>
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 bool valid_utf8(const std::string& text) {
@@ -68,4 +68,4 @@ std::int32_t page_pixels(float points, std::uint32_t dpi) {
   return static_cast<std::int32_t>(pixels);
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace folvane {
+namespace folvane::convert {
 
 // name_prefix when given (even empty), else the input file's stem when it is valid UTF-8,
 // else "page".
@@ -25,4 +25,4 @@ std::string page_file_name(const std::string& base, std::uint32_t page_number, b
 // (saturating; not-a-number gives 0).
 std::int32_t page_pixels(float points, std::uint32_t dpi);
 
-}  // namespace folvane
+}  // namespace folvane::convert

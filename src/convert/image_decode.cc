@@ -1,13 +1,13 @@
-#include "image_decode.h"
+#include "convert/image_decode.h"
 
 #include <string>
 #include <limits>
 
 #include <vips/vips8>
 
-#include "vips_startup.h"
+#include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::convert {
 
 void ImageLibraryFree::operator()(void* memory) const { g_free(memory); }
 
@@ -77,4 +77,4 @@ std::expected<RgbImage, std::string> decode_to_rgb8(std::span<const std::uint8_t
   return out;
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

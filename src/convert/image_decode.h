@@ -7,9 +7,9 @@
 #include <span>
 #include <string>
 
-#include "records.h"
+#include "lib/records.h"
 
-namespace folvane {
+namespace folvane::convert {
 
 // Decoding refuses images that would need more memory than this.
 inline constexpr std::uint64_t kImageAllocationLimit = 536'870'912;
@@ -30,4 +30,4 @@ struct RgbImage {
 // deeper samples reduced to 8 bits.
 std::expected<RgbImage, std::string> decode_to_rgb8(std::span<const std::uint8_t> data);
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -1,11 +1,14 @@
 #include <filesystem>
 #include <string>
 
-#include "convert.h"
-#include "file_io.h"
-#include "working_names.h"
+#include "convert/convert.h"
+#include "convert/working_names.h"
+#include "support/file_io.h"
+#include "support/unix_millis.h"
 
 namespace folvane {
+
+using convert::create_working_folder;
 namespace {
 
 // Only the extension of the caller's name is used, and only from its last path component, so a
@@ -33,7 +36,7 @@ std::expected<ImagesToPdfResult, std::string> stage_images_and_build_pdf(
         (*folder / ("img_" + std::to_string(i) + "_" + std::to_string(ms) + "." +
                     extension_of(images[i].filename))).string();
     // On failure the folder and what was written stay, for whoever looks into it.
-    if (auto written = write_whole_file(path, images[i].data); !written)
+    if (auto written = write_whole_file(path, images[i].data, 0666); !written)
       return std::unexpected("Failed to write temp image: " + written.error());
     Bytes().swap(images[i].data);
     paths.push_back(path);

@@ -1,13 +1,22 @@
 #include <string>
 
-#include "convert.h"
-#include "file_io.h"
-#include "image_decode.h"
-#include "jpeg_header.h"
-#include "pdf_document.h"
-#include "zlib_deflate.h"
+#include "convert/convert.h"
+#include "convert/image_decode.h"
+#include "convert/jpeg_header.h"
+#include "convert/pdf_document.h"
+#include "convert/zlib_deflate.h"
+#include "support/file_io.h"
 
 namespace folvane {
+
+using convert::decode_to_rgb8;
+using convert::DeflateError;
+using convert::make_stream;
+using convert::PdfDictionary;
+using convert::PdfDocument;
+using convert::PdfObject;
+using convert::read_jpeg_size;
+using convert::ZlibDeflater;
 namespace {
 
 struct ImageStream {

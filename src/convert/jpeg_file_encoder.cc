@@ -1,4 +1,4 @@
-#include "jpeg_file_encoder.h"
+#include "convert/jpeg_file_encoder.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 // libjpeg reports fatal errors through error_exit, which must not return; we jump back to the
@@ -118,4 +118,4 @@ std::expected<void, std::string> encode_jpeg_to_fd(int fd, const std::uint8_t* r
   }
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -5,7 +5,7 @@
 #include <expected>
 #include <string>
 
-namespace folvane {
+namespace folvane::convert {
 
 inline constexpr std::size_t kJpegWriteBuffer = 8192;
 
@@ -14,4 +14,4 @@ inline constexpr std::size_t kJpegWriteBuffer = 8192;
 std::expected<void, std::string> encode_jpeg_to_fd(int fd, const std::uint8_t* rgbx, int width,
                                                    int height, int stride, int quality);
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -1,6 +1,6 @@
-#include "jpeg_header.h"
+#include "convert/jpeg_header.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 bool is_frame_marker(std::uint8_t m) {
@@ -43,4 +43,4 @@ std::expected<JpegSize, JpegHeaderError> read_jpeg_size(std::span<const std::uin
   return unreadable("unexpected end of JPEG data");
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

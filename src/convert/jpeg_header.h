@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace folvane {
+namespace folvane::convert {
 
 struct JpegSize {
   std::uint32_t width = 0;
@@ -24,4 +24,4 @@ struct JpegHeaderError {
 // header (SOF0 to SOF15, except DHT, JPG and DAC) for the width and height.
 std::expected<JpegSize, JpegHeaderError> read_jpeg_size(std::span<const std::uint8_t> data);
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -1,4 +1,4 @@
-#include "page_encoders.h"
+#include "convert/page_encoders.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 
 #include <vips/vips8>
 
-#include "file_descriptor.h"
-#include "jpeg_file_encoder.h"
-#include "vips_startup.h"
+#include "convert/jpeg_file_encoder.h"
+#include "support/file_descriptor.h"
+#include "support/vips_runtime.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 using vips::VImage;
@@ -72,4 +72,4 @@ std::expected<void, EncodeError> save_jpeg(const RgbaPixels& pixels, const std::
   return {};
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -5,7 +5,7 @@
 #include <expected>
 #include <string>
 
-namespace folvane {
+namespace folvane::convert {
 
 struct RgbaPixels {
   const std::uint8_t* data = nullptr;  // rows of R, G, B, A bytes
@@ -23,4 +23,4 @@ std::expected<void, EncodeError> save_png(const RgbaPixels& pixels, const std::s
 // The alpha channel is dropped.
 std::expected<void, EncodeError> save_jpeg(const RgbaPixels& pixels, const std::string& path);
 
-}  // namespace folvane
+}  // namespace folvane::convert

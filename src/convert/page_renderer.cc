@@ -8,13 +8,25 @@
 #include <filesystem>
 #include <string>
 
-#include "convert.h"
-#include "export_naming.h"
-#include "file_io.h"
-#include "page_encoders.h"
-#include "pdfium_binding.h"
+#include "convert/convert.h"
+#include "convert/export_naming.h"
+#include "convert/page_encoders.h"
+#include "convert/pdfium_binding.h"
+#include "support/file_io.h"
 
 namespace folvane {
+
+using convert::export_base_name;
+using convert::is_png_format;
+using convert::page_file_name;
+using convert::page_pixels;
+using convert::pdfium_error_text;
+using convert::PdfiumApi;
+using convert::PdfiumLibrary;
+using convert::PdfiumSession;
+using convert::RgbaPixels;
+using convert::save_jpeg;
+using convert::save_png;
 namespace {
 
 constexpr int kRenderFlags = FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER;

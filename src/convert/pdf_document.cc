@@ -1,4 +1,4 @@
-#include "pdf_document.h"
+#include "convert/pdf_document.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <limits>
 #include <memory>
 
-#include "zlib_deflate.h"
+#include "convert/zlib_deflate.h"
 
-namespace folvane {
+namespace folvane::convert {
 
 PdfDictionary& PdfDictionary::set(std::string key, std::string value) {
   for (auto& entry : entries_) {
@@ -180,4 +180,4 @@ std::expected<void, std::string> PdfDocument::save(const std::string& path) cons
   return {};
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

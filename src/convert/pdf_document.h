@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "byte_buffer.h"
-#include "records.h"
+#include "lib/records.h"
+#include "support/byte_buffer.h"
 
-namespace folvane {
+namespace folvane::convert {
 
 // Keys keep their insertion order; setting an existing key replaces its value in place.
 // Values are written as given (names, numbers, references, arrays, nested dictionaries).
@@ -57,4 +57,4 @@ class PdfDocument {
   PdfDictionary trailer_;
 };
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -1,11 +1,15 @@
 #include <filesystem>
 #include <string>
 
-#include "convert.h"
-#include "export_naming.h"
-#include "working_names.h"
+#include "convert/convert.h"
+#include "convert/export_naming.h"
+#include "convert/working_names.h"
+#include "support/unix_millis.h"
 
 namespace folvane {
+
+using convert::utf8_file_stem;
+using convert::write_working_file;
 
 std::expected<std::vector<PageImage>, std::string> pdf_to_images_bytes_blocking(
     ProgressSink& sink, const Bytes& data, const std::string& output_dir,

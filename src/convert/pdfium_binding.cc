@@ -1,4 +1,4 @@
-#include "pdfium_binding.h"
+#include "convert/pdfium_binding.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <utility>
 #include <string>
 
-#include "pdfium_settings.h"
+#include "convert/pdfium_settings.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 std::mutex& pdfium_lock() {
@@ -122,4 +122,4 @@ std::string pdfium_error_text(unsigned long code) {
   }
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -9,7 +9,7 @@
 
 #include "pdfium_c_api.h"
 
-namespace folvane {
+namespace folvane::convert {
 
 struct PdfiumApi {
   decltype(&FPDF_InitLibrary) InitLibrary;
@@ -78,4 +78,4 @@ class PdfiumSession {
 // PDFium's description of an FPDF_GetLastError code.
 std::string pdfium_error_text(unsigned long code);
 
-}  // namespace folvane
+}  // namespace folvane::convert

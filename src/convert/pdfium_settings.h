@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace folvane {
+namespace folvane::convert {
 
 inline constexpr std::string_view kPdfiumFileName = "libpdfium.so";
 // The development tree's native build folder, tried one level above the working directory.
@@ -11,4 +11,4 @@ inline constexpr std::string_view kNativeProjectFolder = "build";
 inline constexpr std::string_view kPdfiumDownloadUrl =
     "https://github.com/bblanchon/pdfium-binaries/releases";
 
-}  // namespace folvane
+}  // namespace folvane::convert

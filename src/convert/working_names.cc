@@ -1,15 +1,13 @@
-#include "working_names.h"
+#include "convert/working_names.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
-namespace folvane {
-inline namespace convert_files {
+namespace folvane::convert {
 namespace {
 
 // Enough to step past every other call that started in the same millisecond.
@@ -20,12 +18,6 @@ std::string candidate(const std::string& stem, int k, const std::string& ext) {
 }
 
 }  // namespace
-
-std::uint64_t unix_millis() {
-  auto since = std::chrono::system_clock::now().time_since_epoch();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-  return ms > 0 ? static_cast<std::uint64_t>(ms) : 0;
-}
 
 // mkdir and O_EXCL fail when the name exists, so two calls can never both take one name.
 std::expected<std::filesystem::path, std::string> create_working_folder(const std::string& stem) {
@@ -71,5 +63,4 @@ std::expected<std::filesystem::path, std::string> write_working_file(
   return std::unexpected(std::strerror(EEXIST));
 }
 
-}  // namespace convert_files
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -8,12 +8,7 @@
 #include <span>
 #include <string>
 
-namespace folvane {
-// The compression engine has helpers of the same names; these stay the converter's own.
-inline namespace convert_files {
-
-// Milliseconds since the Unix epoch, 0 when the clock stands before it.
-std::uint64_t unix_millis();
+namespace folvane::convert {
 
 // Creates "{stem}" (or "{stem}_{k}" when taken) in the temporary directory, which is made with
 // any missing parents. Only the caller's call owns the returned folder.
@@ -23,5 +18,4 @@ std::expected<std::filesystem::path, std::string> create_working_folder(const st
 std::expected<std::filesystem::path, std::string> write_working_file(
     const std::string& stem, const std::string& ext, std::span<const std::uint8_t> data);
 
-}  // namespace convert_files
-}  // namespace folvane
+}  // namespace folvane::convert

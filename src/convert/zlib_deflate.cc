@@ -1,9 +1,9 @@
-#include "zlib_deflate.h"
+#include "convert/zlib_deflate.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 std::string zlib_message(const z_stream& stream, int code) {
@@ -63,4 +63,4 @@ std::expected<ByteBuffer, DeflateError> ZlibDeflater::deflate(std::span<const st
   return out;
 }
 
-}  // namespace folvane
+}  // namespace folvane::convert

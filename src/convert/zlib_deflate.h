@@ -7,10 +7,10 @@
 
 #include <zlib.h>
 
-#include "byte_buffer.h"
-#include "records.h"
+#include "lib/records.h"
+#include "support/byte_buffer.h"
 
-namespace folvane {
+namespace folvane::convert {
 
 struct DeflateError {
   bool at_finish = false;  // the failure came when closing the stream
@@ -34,4 +34,4 @@ class ZlibDeflater {
   bool used_ = false;
 };
 
-}  // namespace folvane
+}  // namespace folvane::convert

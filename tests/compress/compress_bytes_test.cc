@@ -12,7 +12,7 @@
 #include "compress/compress.h"
 #include "pdf_fixture.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 Bytes to_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -127,4 +127,4 @@ TEST_F(CompressBytesTest, ConcurrentCallsKeepToTheirOwnFiles) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::compress

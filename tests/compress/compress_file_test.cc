@@ -7,7 +7,7 @@
 #include "compress/compress.h"
 #include "pdf_fixture.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 using test::OpenedPdf;
@@ -257,4 +257,4 @@ TEST_F(CompressFileTest, FailuresNameTheStepAndTheCause) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::compress

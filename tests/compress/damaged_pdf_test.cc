@@ -7,7 +7,7 @@
 #include "compress/compress.h"
 #include "pdf_fixture.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 std::string sound_document(const std::filesystem::path& path) {
@@ -87,4 +87,4 @@ TEST(DamagedPdf, EndsInAValidOutputOrTheLoadError) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::compress

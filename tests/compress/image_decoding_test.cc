@@ -13,7 +13,7 @@
 #include "compress/saving.h"
 #include "pdf_fixture.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 std::string bytes(std::initializer_list<int> values) {
@@ -291,4 +291,4 @@ TEST(PercentSaved, IsUnrounded) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -8,7 +8,7 @@
 #include "compress/compress.h"
 #include "pdf_fixture.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 using test::OpenedPdf;
@@ -250,4 +250,4 @@ TEST_F(ImagePassTest, UnusedImagesAreHandledLikeAnyOther) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -5,7 +5,7 @@
 #include "compress/shrink_to_longest_side.h"
 #include "pdf_fixture.h"
 
-namespace folvane {
+namespace folvane::compress {
 namespace {
 
 TEST(ShrinkToLongestSide, SizesFollowTheDoubleRule) {
@@ -96,4 +96,4 @@ TEST(EncodeJpeg, QualityDecidesTheSize) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::compress

@@ -10,9 +10,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
-namespace folvane::test {
+namespace folvane::compress::test {
 
 PdfFixture::PdfFixture() { qpdf_.emptyPDF(); }
 
@@ -199,9 +199,9 @@ std::vector<std::pair<LogLevel, std::string>> LogCapture::records() {
   return records_;
 }
 
-}  // namespace folvane::test
+}  // namespace folvane::compress::test
 
-namespace folvane::test {
+namespace folvane::compress::test {
 
 QPDFObjectHandle page_image(QPDF& pdf, std::size_t page_index, const std::string& name) {
   auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
@@ -237,4 +237,4 @@ std::string minimal_pdf() {
   return pdf;
 }
 
-}  // namespace folvane::test
+}  // namespace folvane::compress::test

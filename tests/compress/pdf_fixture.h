@@ -14,7 +14,7 @@
 
 #include "compress/compress_log.h"
 
-namespace folvane::test {
+namespace folvane::compress::test {
 
 // A document under construction: pages, images drawn on them, metadata, a form.
 class PdfFixture {
@@ -100,9 +100,9 @@ class LogCapture {
   std::vector<std::pair<LogLevel, std::string>> records_;
 };
 
-}  // namespace folvane::test
+}  // namespace folvane::compress::test
 
-namespace folvane::test {
+namespace folvane::compress::test {
 
 // The image named `name` ("/Im0") on page `page_index` of a written document.
 QPDFObjectHandle page_image(QPDF& pdf, std::size_t page_index, const std::string& name);
@@ -113,4 +113,4 @@ std::string raw_bytes(QPDFObjectHandle stream);
 // A one-page PDF as small as a hand-written file gets, with a cross-reference table.
 std::string minimal_pdf();
 
-}  // namespace folvane::test
+}  // namespace folvane::compress::test

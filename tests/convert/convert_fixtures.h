@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert.h"
+#include "convert/convert.h"
 
 namespace folvane::test {
 

@@ -7,10 +7,10 @@
 #include <regex>
 #include <string>
 
-#include "convert.h"
+#include "convert/convert.h"
 #include "convert_fixtures.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 using test::make_jpeg;
@@ -318,4 +318,4 @@ TEST_F(StagedImagesTest, BuilderFailureStillRemovesTheFolder) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "convert.h"
+#include "convert/convert.h"
+#include "convert/jpeg_header.h"
 #include "convert_fixtures.h"
-#include "jpeg_header.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 // A frame header: FF marker, length 00 11, precision 8, height 00 10, width 00 10, components.
@@ -93,4 +93,4 @@ TEST(JpegHeader, SizeFromTheFirstFrameHeader) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::convert

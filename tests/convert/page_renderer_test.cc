@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "convert.h"
+#include "convert/convert.h"
+#include "convert/export_naming.h"
+#include "convert/pdf_document.h"
 #include "convert_fixtures.h"
-#include "export_naming.h"
-#include "pdf_document.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 using test::make_pdf;
@@ -334,4 +334,4 @@ TEST_F(BytesExportTest, NamesFollowTheFilenameOrTheWorkingFile) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::convert

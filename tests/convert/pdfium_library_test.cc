@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "convert/pdfium_binding.h"
 #include "convert_fixtures.h"
-#include "pdfium_binding.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 class PdfiumLibraryTest : public ::testing::Test {
@@ -157,4 +157,4 @@ TEST(PdfiumBinding, EveryCandidateIsTriedAndOnlyTheLastFailureIsReported) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::convert

@@ -4,10 +4,11 @@
 #include <set>
 #include <thread>
 
+#include "convert/working_names.h"
 #include "convert_fixtures.h"
-#include "working_names.h"
+#include "support/unix_millis.h"
 
-namespace folvane {
+namespace folvane::convert {
 namespace {
 
 // Calls made in the same millisecond share the stem; each must still get a folder of its own.
@@ -41,4 +42,4 @@ TEST(WorkingNames, MillisecondsSinceTheEpoch) {
 }
 
 }  // namespace
-}  // namespace folvane
+}  // namespace folvane::convert

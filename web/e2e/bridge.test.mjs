@@ -141,7 +141,9 @@ describe('desktop mode', () => {
       window.__FOLVANE_TEST__.bridge.savePdfFile(new Uint8Array([37, 80, 68, 70, 0, 255, 10]), 'merged.pdf'),
     );
     assert.equal(path, '/home/user/Documents/merged.pdf');
-    const [dialog, write] = shell.calls;
+    // The window icon call of a freshly opened page may land in between: pick the calls by name.
+    const dialog = shell.calls.find((c) => c.cmd === 'plugin:dialog|save');
+    const write = shell.calls.find((c) => c.cmd === 'plugin:fs|write_file');
     assert.deepEqual(dialog.args, {
       options: { defaultPath: 'merged.pdf', filters: [{ name: 'PDF Files', extensions: ['pdf'] }] },
     });

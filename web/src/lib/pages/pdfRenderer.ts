@@ -3,6 +3,7 @@
 // and ICC profiles are copied into the build under pdfjs/. Nothing is fetched from elsewhere.
 import {
   GlobalWorkerOptions,
+  PDFWorker,
   getDocument,
   type PDFDocumentLoadingTask,
   type PDFPageProxy,
@@ -16,10 +17,21 @@ GlobalWorkerOptions.workerSrc = workerUrl;
 // The worker fetches these itself, so they must be absolute.
 const bundled = (folder: string) => new URL(`./pdfjs/${folder}/`, location.href).href;
 
+// One worker for every document of the page, started with the first one. Without it each file
+// would start a worker of its own (a 1 MB script to parse), which a merge of ten files feels.
+// Destroying a document leaves a worker it was given running.
+let sharedWorker: PDFWorker | null = null;
+
+function rendererWorker(): PDFWorker {
+  if (!sharedWorker || sharedWorker.destroyed) sharedWorker = new PDFWorker();
+  return sharedWorker;
+}
+
 /** Takes ownership of `data`: the renderer transfers it to its worker, which detaches it. */
 export function openRendererDocument(data: Uint8Array): PDFDocumentLoadingTask {
   return getDocument({
     data,
+    worker: rendererWorker(),
     cMapUrl: bundled('cmaps'),
     cMapPacked: true,
     standardFontDataUrl: bundled('standard_fonts'),

@@ -1,5 +1,4 @@
-#include "file_io.h"
-#include "file_descriptor.h"
+#include "support/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "support/file_descriptor.h"
 
 namespace folvane {
 inline namespace convert_files {
@@ -47,8 +48,8 @@ std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path) 
 }
 
 std::expected<void, std::string> write_whole_file(const std::string& path,
-                                                  std::span<const std::uint8_t> data) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+                                                  std::span<const std::uint8_t> data, mode_t mode) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
   if (fd.get() < 0) return std::unexpected(last_error());
   std::size_t done = 0;
   while (done < data.size()) {

@@ -1,4 +1,4 @@
-#include "compress/vips_runtime.h"
+#include "support/vips_runtime.h"
 
 #include <mutex>
 
@@ -9,9 +9,11 @@ bool ensure_vips_started() {
   static bool started = false;
   std::call_once(once, [] {
     started = VIPS_INIT("folvane") == 0;
-    // Images arrive from memory one after another and are never asked for twice: cached
-    // operations would only hold on to their buffers.
-    if (started) vips_cache_set_max(0);
+    if (started) {
+      vips_cache_set_max(0);
+    } else {
+      vips_error_clear();
+    }
   });
   return started;
 }

@@ -1,22 +1,26 @@
 // Whole-file reads and writes; errors are the system's description.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <expected>
 #include <span>
 #include <string>
 
-#include "byte_buffer.h"
-#include "records.h"
+#include "support/byte_buffer.h"
 
 namespace folvane {
 // The compression engine has helpers of the same names; these stay the converter's own.
 inline namespace convert_files {
 
 std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path);
-// Creates or truncates the file.
+
+// Creates (with `mode`, less the umask) or truncates `path` and writes all of `data`; a failed
+// close, which can mean the data never reached the disk, is an error too.
 std::expected<void, std::string> write_whole_file(const std::string& path,
-                                                  std::span<const std::uint8_t> data);
+                                                  std::span<const std::uint8_t> data, mode_t mode);
+
 // 0 when the size cannot be read.
 std::uint64_t file_size_or_zero(const std::string& path);
 
