@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "command_arguments.h"
-#include "convert.h"
+#include "convert/convert.h"
 #include "wire_reader.h"
 #include "wire_writer.h"
 

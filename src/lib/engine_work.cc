@@ -2,7 +2,7 @@
 
 #include "command_work.h"
 #include "compress/compress.h"
-#include "convert.h"
+#include "convert/convert.h"
 #include "file_manager.h"
 
 namespace folvane {

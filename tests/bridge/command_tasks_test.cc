@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "command_work.h"
-#include "convert.h"
+#include "convert/convert.h"
 #include "dispatch_command.h"
 
 namespace folvane {
