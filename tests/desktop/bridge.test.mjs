@@ -149,6 +149,14 @@ test('plug-in commands the window is not granted are refused before they run', a
   }
   assert.equal(readFileSync(victim, 'utf8'), 'still here');
 
+  // Granted, but beyond this shell: a clear failure that names the command.
+  assert.deepEqual(await call(app, 'plugin:window|current_monitor', { label: 'main' }), {
+    ok: false,
+    status: 501,
+    value: 'Command plugin:window|current_monitor is allowed but not implemented by this shell',
+  });
+  assert.deepEqual(await call(app, 'plugin:window|title', { label: 'main' }), { ok: true, status: 200, value: 'Folvane' });
+
   const granted = await call(app, 'plugin:app|version');
   assert.deepEqual(granted, { ok: true, status: 200, value: JSON.parse(readFileSync(new URL('../../config/folvane.json', import.meta.url))).version });
 });
