@@ -3,9 +3,6 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
-#include <memory>
-
 #include "gobject_ptr.h"
 #include "own_origin.h"
 
@@ -39,37 +36,30 @@ std::string percent_decode(std::string_view s) {
   return out;
 }
 
-// One call whose body is still arriving. The body is read asynchronously on the main thread, so
-// a large document (a ~350 MB JSON text for 100 MB) never freezes the window; each read goes
-// straight into the free room of one buffer, which doubles when full.
-struct PendingCall {
-  IpcScheme* scheme;
-  Invocation call;
-  GObjectPtr<GInputStream> stream;
-  std::string* body;  // call.arguments or call.bytes
+// Reads the whole body into one buffer: a document travels as JSON several times its size, so
+// the stream is read straight into the buffer's free room, which doubles when full (starting at
+// the announced length, when there is one), with no staging buffer in between. Read on the main
+// thread: an asynchronous read kept the window responsive but made a 72 MB body about a second
+// slower to arrive.
+std::string read_body(WebKitURISchemeRequest* request, goffset announced) {
+  std::string body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (!stream) return body;
+  std::size_t capacity = announced > 0 ? static_cast<std::size_t>(announced) + 1 : std::size_t{1} << 16;
   std::size_t used = 0;
-};
-
-void read_more(PendingCall* pending);
-
-void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* pending = static_cast<PendingCall*>(data);
-  const gssize n = g_input_stream_read_finish(G_INPUT_STREAM(source), result, nullptr);
-  if (n > 0) {
-    pending->used += static_cast<std::size_t>(n);
-    read_more(pending);
-    return;
+  for (;;) {
+    if (used == capacity) capacity *= 2;
+    gssize n = 0;
+    body.resize_and_overwrite(capacity, [&](char* data, std::size_t) {
+      n = g_input_stream_read(stream, data + used, capacity - used, nullptr, nullptr);
+      return used + static_cast<std::size_t>(n > 0 ? n : 0);
+    });
+    if (n <= 0) break;
+    used += static_cast<std::size_t>(n);
   }
-  std::unique_ptr<PendingCall> done(pending);
-  done->body->resize(done->used);
-  done->scheme->dispatcher(std::move(done->call));
-}
-
-void read_more(PendingCall* pending) {
-  std::string& body = *pending->body;
-  if (pending->used == body.size()) body.resize(std::max<std::size_t>(body.size() * 2, std::size_t{1} << 16));
-  g_input_stream_read_async(pending->stream.get(), body.data() + pending->used, body.size() - pending->used,
-                            G_PRIORITY_DEFAULT, nullptr, on_body_read, pending);
+  body.resize(used);
+  g_object_unref(stream);
+  return body;
 }
 
 void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer, bool preflight = false) {
@@ -122,27 +112,24 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   }
   const bool raw = content_type && std::string_view(content_type) == "application/octet-stream";
 
+  std::string arguments, bytes;
+  if (raw) {
+    bytes = read_body(request, announced);
+    // The other arguments of a byte call travel beside it, percent-encoded JSON.
+    if (args_header) arguments = percent_decode(args_header);
+  } else {
+    arguments = read_body(request, announced);
+  }
   // Who is calling: the view that made the request and the page it shows now.
   Invocation call{std::move(key),
                   raw,
-                  {},
-                  {},
+                  std::move(arguments),
+                  std::move(bytes),
                   view ? scheme.labels(view) : std::string(),
                   origin_of(view ? webkit_web_view_get_uri(view) : nullptr),
                   std::move(reply),
                   {}};
-  // The other arguments of a byte call travel beside it, percent-encoded JSON.
-  if (raw && args_header) call.arguments = percent_decode(args_header);
-
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) {
-    scheme.dispatcher(std::move(call));
-    return;
-  }
-  auto* pending = new PendingCall{&scheme, std::move(call), GObjectPtr<GInputStream>(stream), nullptr};
-  pending->body = raw ? &pending->call.bytes : &pending->call.arguments;
-  if (announced > 0) pending->body->resize(static_cast<std::size_t>(announced) + 1);
-  read_more(pending);
+  scheme.dispatcher(std::move(call));
 }
 
 }  // namespace
