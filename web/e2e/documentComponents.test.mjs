@@ -61,8 +61,13 @@ const toasts = (page) => page.locator('[data-variant]').allTextContents();
 const documents = (page) => page.getByTestId('documents').locator('li').allTextContents();
 const documentCount = (page, n) => page.waitForFunction((count) => window.harness.documents().length === count, n);
 
-async function openLongDocument(query = '') {
-  const page = await open(query);
+async function openLongDocument(query = '', viewport = null) {
+  const page = viewport
+    ? await browser.newPage(`index.html${query}`, {
+        waitFor: '[data-testid="drop-zone"]',
+        beforeGoto: (p) => p.setViewportSize(viewport),
+      })
+    : await open(query);
   await drop(page, [{ name: 'long.pdf', type: 'application/pdf', base64: b64(fixtures.long) }]);
   await documentCount(page, 1);
   await page.getByTestId('documents').getByRole('button').first().click();
@@ -161,15 +166,24 @@ describe('intake', () => {
 
 describe('thumbnails and selection', () => {
   test('a long document shows thumbnails in batches as the grid scrolls, opened by the renderer once', async () => {
-    const page = await openLongDocument();
+    // A short window, so that some of the first batch lies beyond the preload distance.
+    const page = await openLongDocument('', { width: 1100, height: 420 });
     assert.equal(await thumbnails(page).count(), 50);
     await page.getByText('Loading more thumbnails... (50 of 120)').waitFor();
-    // Only pages within 800 px of the visible area are rendered: the seventh row is not.
+    // Only pages within 800 px of the grid's visible area are rendered.
     await page.locator('[data-page-index="0"] img').waitFor();
     await page.waitForTimeout(500);
-    const farTop = await page.locator('[data-page-index="49"]').evaluate((el) => el.getBoundingClientRect().top);
-    assert.ok(farTop > 1200, `last thumbnail at ${farTop}`);
-    assert.equal(await page.locator('[data-page-index="49"] img').count(), 0);
+    const far = await page.evaluate(() => {
+      let grid = document.querySelector('[data-page-index]');
+      while (getComputedStyle(grid).overflowY !== 'auto') grid = grid.parentElement;
+      const bound = grid.getBoundingClientRect().bottom + 800;
+      return [...document.querySelectorAll('[data-page-index]')]
+        .filter((el) => el.getBoundingClientRect().top > bound)
+        .map((el) => ({ index: el.dataset.pageIndex, rendered: el.querySelector('img') !== null }));
+    });
+    assert.ok(far.length > 0, 'no thumbnail lies beyond the preload distance');
+    assert.deepEqual(far.filter((t) => t.rendered), []);
+    await page.setViewportSize({ width: 1100, height: 760 });
 
     const scrollToEnd = () => scrollGridToEnd(page);
     await scrollToEnd();
