@@ -31,25 +31,25 @@ const open = (query = '') =>
 
 /** Drops files on the zone as a person would; `canvas` files are drawn and encoded in the page. */
 async function drop(page, files) {
-  await page.evaluate(async (specs) => {
+  await page.evaluate(async (items) => {
     const transfer = new DataTransfer();
-    for (const spec of specs) {
+    for (const item of items) {
       let bytes;
-      if (spec.canvas) {
+      if (item.canvas) {
         const canvas = document.createElement('canvas');
-        canvas.width = spec.canvas.width;
-        canvas.height = spec.canvas.height;
+        canvas.width = item.canvas.width;
+        canvas.height = item.canvas.height;
         const g = canvas.getContext('2d');
         g.fillStyle = '#3366cc';
         g.fillRect(0, 0, canvas.width, canvas.height);
         g.fillStyle = '#ffcc00';
         g.fillRect(0, 0, canvas.width / 2, canvas.height / 2);
-        const blob = await new Promise((resolve) => canvas.toBlob(resolve, spec.canvas.format, 0.9));
+        const blob = await new Promise((resolve) => canvas.toBlob(resolve, item.canvas.format, 0.9));
         bytes = new Uint8Array(await blob.arrayBuffer());
       } else {
-        bytes = Uint8Array.from(atob(spec.base64), (c) => c.charCodeAt(0));
+        bytes = Uint8Array.from(atob(item.base64), (c) => c.charCodeAt(0));
       }
-      transfer.items.add(new File([bytes], spec.name, { type: spec.type ?? '' }));
+      transfer.items.add(new File([bytes], item.name, { type: item.type ?? '' }));
     }
     const zone = document.querySelector('[data-testid="drop-zone"]');
     zone.dispatchEvent(new DragEvent('dragover', { bubbles: true, cancelable: true, dataTransfer: transfer }));
