@@ -248,6 +248,10 @@ describe('thumbnails and selection', () => {
     await page.waitForSelector('[data-sortable-page="0"][aria-pressed="true"]');
     await page.keyboard.press('ArrowRight');
     await page.waitForFunction(() => document.querySelector('[data-sortable-page="0"]').style.transform !== '');
+    // Drop only once the drag library has taken the new place as its target.
+    await page.waitForFunction(() =>
+      [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((el) => /moved over droppable area/.test(el.textContent)),
+    );
     await page.keyboard.press('Space');
     await page.waitForFunction(() => JSON.parse(document.querySelector('[data-testid="order"]').textContent)[0] === 1);
     assert.deepEqual(await order(), [1, 0, 2, 3]);
