@@ -5,17 +5,26 @@ import { execFileSync } from 'node:child_process';
 export function windowsTitled(title) {
   let ids;
   try {
-    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], { encoding: 'utf8' });
+    // A window that closes during the search makes xdotool report an X error: not ours to show.
+    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
   } catch {
     return []; // xdotool exits 1 when nothing matches
   }
   return ids
     .split('\n')
     .filter(Boolean)
-    .map((id) => {
-      const shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], { encoding: 'utf8' });
+    .flatMap((id) => {
+      let shell;
+      try {
+        shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', id], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+      } catch {
+        return []; // closed since the search
+      }
       const get = (key) => Number(shell.match(new RegExp(`^${key}=(\\d+)`, 'm'))[1]);
-      return { id, width: get('WIDTH'), height: get('HEIGHT') };
+      return [{ id, width: get('WIDTH'), height: get('HEIGHT') }];
     });
 }
 
