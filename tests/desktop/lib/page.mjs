@@ -12,6 +12,12 @@ import { sleep } from './webdriver.mjs';
 
 const TIMEOUT_MS = 15000;
 
+// WebDriver key codes.
+const BACKSPACE = '\uE003';
+const CONTROL = '\uE009';
+export const ENTER = '\uE007';
+export const ESCAPE = '\uE00C';
+
 // CSS for the elements of a role, explicit or implied by the tag.
 const ROLE_SELECTORS = {
   button: 'button, [role="button"], input[type="button"], input[type="submit"]',
@@ -83,14 +89,15 @@ async function click(app, query, options) {
   await app.click(await find(app, query, options));
 }
 
-/** Types `text` into the element after clearing it (WebDriver Element Clear and Send Keys). */
+/** Replaces the element's text with `text`, typed as keys (select all, delete, type). */
 async function type(app, query, text, options) {
   const element = await find(app, query, options);
-  await app.cmd('POST', `/element/${element}/clear`, {});
-  await app.cmd('POST', `/element/${element}/value`, { text });
+  // Two commands: WebKitWebDriver drops what follows a released modifier within one.
+  await app.cmd('POST', `/element/${element}/value`, { text: `${CONTROL}a` });
+  await app.cmd('POST', `/element/${element}/value`, { text: `${BACKSPACE}${text}` });
 }
 
-/** Presses keys in the focused element: WebDriver key codes such as '\uE007' (Enter). */
+/** Sends keys to the element: text, and WebDriver key codes such as ENTER. */
 async function keys(app, query, text, options) {
   const element = await find(app, query, options);
   await app.cmd('POST', `/element/${element}/value`, { text });
@@ -111,6 +118,4 @@ async function waitForText(app, css, pattern, { timeout = TIMEOUT_MS } = {}) {
   }
 }
 
-export const ENTER = '\uE007';
-export const ESCAPE = '\uE00C';
 export const page = Object.freeze({ find, click, type, keys, waitForText });

@@ -33,3 +33,19 @@ export function pressKey(windowId, key) {
   execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
   execFileSync('xdotool', ['key', key]);
 }
+
+// The icons the window offers the window manager (_NET_WM_ICON): [{width, height, argb}], argb
+// holding one 0xAARRGGBB number per pixel, rows top down. Empty while the window has none.
+export function windowIcons(windowId) {
+  const text = execFileSync('xprop', ['-id', windowId, '-notype', '32c', '_NET_WM_ICON'], { encoding: 'utf8' });
+  const equals = text.indexOf('=');
+  if (equals < 0) return [];
+  const numbers = text.slice(equals + 1).split(',').map((n) => Number(n.trim()));
+  const icons = [];
+  for (let i = 0; i + 2 <= numbers.length; ) {
+    const [width, height] = numbers.slice(i, i + 2);
+    icons.push({ width, height, argb: Uint32Array.from(numbers.slice(i + 2, i + 2 + width * height)) });
+    i += 2 + width * height;
+  }
+  return icons;
+}
