@@ -49,6 +49,14 @@ function lineReader(child, what) {
   return { next, errors: () => errors };
 }
 
+// Ends the child with the test process too, whatever way that ends.
+function endWithTest(child) {
+  const kill = () => child.kill('SIGTERM');
+  process.once('exit', kill);
+  child.once('exit', () => process.off('exit', kill));
+  return child;
+}
+
 async function stopChild(child) {
   if (child.exitCode !== null || child.signalCode !== null) return;
   const ended = new Promise((resolve) => child.once('exit', resolve));
@@ -58,9 +66,9 @@ async function stopChild(child) {
 
 /** Starts dbus-daemon on its own socket; resolves with {address, stop()}. */
 export async function startSessionBus() {
-  const daemon = spawn('dbus-daemon', [`--config-file=${path.join(here, 'session-bus.conf')}`, '--nofork', '--print-address=1'], {
+  const daemon = endWithTest(spawn('dbus-daemon', [`--config-file=${path.join(here, 'session-bus.conf')}`, '--nofork', '--print-address=1'], {
     stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  }));
   const output = lineReader(daemon, 'dbus-daemon');
   try {
     const address = (await output.next(START_TIMEOUT_MS)).trim();
@@ -76,10 +84,12 @@ export async function startSessionBus() {
  * {calls, waitForCalls(count, {timeout}), stop()}. `calls` lists what it was asked, in order.
  */
 export async function startFileManagerDouble(address) {
-  const child = spawn(PYTHON, [path.join(here, 'file_manager_double.py')], {
-    env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  const child = endWithTest(
+    spawn(PYTHON, [path.join(here, 'file_manager_double.py')], {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: address },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    }),
+  );
   const output = lineReader(child, 'the stand-in file manager');
   try {
     const first = await output.next(START_TIMEOUT_MS);
