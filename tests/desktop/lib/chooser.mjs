@@ -27,7 +27,7 @@ const APPEAR_TIMEOUT_MS = 15000;
 // How long one confirming key is given before it is pressed again, and how often.
 const SETTLE_MS = 1500;
 const ATTEMPTS = 5;
-const FOLDER_LOAD_MS = 500;
+const FOLDER_LOAD_MS = 1500; // generous: CI machines are slower than this one
 
 /** Waits for the visible chooser window titled `title` and returns it ({id, width, height}). */
 export async function waitForChooser(title, { timeout = APPEAR_TIMEOUT_MS } = {}) {
