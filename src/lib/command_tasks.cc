@@ -4,17 +4,12 @@
 
 #include "command_arguments.h"
 #include "convert/convert.h"
+#include "json_string.h"
 #include "wire_reader.h"
 #include "wire_writer.h"
 
 namespace folvane {
 namespace {
-
-std::string failure_json(std::string_view text) {
-  std::string out;
-  wire::append_json_string(out, text);
-  return out;
-}
 
 // Hands each page's progress to every window as "convert-progress".
 class EventProgressSink final : public ProgressSink {
@@ -46,7 +41,7 @@ Task file_command(Invocation call, CommandId id, Read read, Job job, Write write
   const CommandEntry& entry = command_entry(id);
   auto args = read_arguments(call, entry, read);
   if (!args) {
-    call.reply.reject_json(failure_json(args.error()));
+    call.reply.reject_json(json_string(args.error()));
     co_return;
   }
   // The body (a document is several times its size as JSON) is no longer needed.
@@ -58,9 +53,9 @@ Task file_command(Invocation call, CommandId id, Read read, Job job, Write write
       [job = std::move(job), a = std::move(*args)]() mutable { return job(std::move(a)); });
   auto joined = co_await handle;
   if (!joined) {
-    call.reply.reject_json(failure_json(std::string(entry.failure_prefix) + joined.error().to_string()));
+    call.reply.reject_json(json_string(std::string(entry.failure_prefix) + joined.error().to_string()));
   } else if (!*joined) {
-    call.reply.reject_json(failure_json(joined->error()));
+    call.reply.reject_json(json_string(joined->error()));
   } else {
     call.reply.resolve_json(write(**joined));
   }
@@ -70,11 +65,11 @@ Task show_item_in_folder(Invocation call, const CommandWork& work) {
   const CommandEntry& entry = command_entry(CommandId::show_item_in_folder);
   auto args = read_arguments(call, entry, read_show_item_in_folder_arguments);
   if (!args) {
-    call.reply.reject_json(failure_json(args.error()));
+    call.reply.reject_json(json_string(args.error()));
     co_return;
   }
   if (auto started = work.show_item_in_folder(args->path); !started)
-    call.reply.reject_json(failure_json("Failed to open explorer: " + started.error()));
+    call.reply.reject_json(json_string("Failed to open explorer: " + started.error()));
   else
     call.reply.resolve_json("null");
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "json_string.h"
 #include "wire_double.h"
 #include "wire_reader.h"
 

@@ -1,43 +1,29 @@
 // The Merge screen in Chromium, in browser mode: intake, page choice, reordering, the hint,
 // merging with a download, and the hand-off to Organise and Compress.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser } from './harness.mjs';
 import {
   chooseFiles,
   describePages,
   downloadOf,
   lockedPdfBytes,
-  makeFixtureFolder,
   openTool,
   pageWidthOf,
   pdfBytes,
   pngBytes,
 } from './toolFixtures.mjs';
+import { files, page, setUpToolTests } from './toolSession.mjs';
 
-let browser;
-let files;
-let page;
-
-before(async () => {
-  browser = await startBrowser();
-  files = await makeFixtureFolder({
+setUpToolTests({
+  documents: {
     'report_a.pdf': pdfBytes(3),
     'locked.pdf': lockedPdfBytes(),
     'report_b.pdf': pdfBytes(2),
     'cover.pdf': pdfBytes(1),
     'scan1.png': pngBytes(400, 300),
     'scan2.png': pngBytes(40, 30),
-  });
-});
-after(async () => {
-  await browser?.close();
-  await files?.cleanup();
-});
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage();
-  await openTool(page, 'Merge');
+  },
+  eachPage: (page) => openTool(page, 'Merge'),
 });
 
 const cards = () => page.getByTestId('merge-file-card');
