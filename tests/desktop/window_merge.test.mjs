@@ -4,7 +4,7 @@
 // for folders.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -15,7 +15,7 @@ import { page } from './lib/page.mjs';
 import { pdfPageTitles } from './lib/pdf_text.mjs';
 import { makeTextPdf } from './lib/pdf_fixture.mjs';
 import { startFileManagerDouble, startSessionBus } from './lib/session_bus.mjs';
-import { sleep, startFolvane } from './lib/webdriver.mjs';
+import { removeWhenReleased, sleep, startFolvane } from './lib/webdriver.mjs';
 import { windowIcons, windowsTitled } from './lib/x11.mjs';
 
 // The tool's status bar (the notices' stack is a status region too).
@@ -63,7 +63,7 @@ after(async () => {
   await app?.stop();
   await fileManager?.stop();
   await bus?.stop();
-  rmSync(scratch, { recursive: true, force: true });
+  removeWhenReleased(scratch);
 });
 
 // Waits until the page has had an answer to a call of `key` (after `skip` earlier ones).

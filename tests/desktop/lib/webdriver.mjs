@@ -191,7 +191,13 @@ export function programPath() {
 // Programs started by one test process share a cache folder, so Mesa compiles WebKit's shaders
 // once per test file rather than once per start.
 let sharedCache;
-function sharedCacheHome() {
+// Removes a scratch folder that WebKit's helper processes, which end a moment after the program,
+// may still be writing into; on a slow machine that moment can pass several seconds.
+export function removeWhenReleased(dir) {
+  rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+}
+
+export function sharedCacheHome() {
   if (!sharedCache) {
     sharedCache = mkdtempSync(path.join(tmpdir(), 'folvane-cache-'));
     process.once('exit', () => {
@@ -250,7 +256,7 @@ export async function startFolvane({ program = programPath(), dataHome, cacheHom
     await session.delete();
     await driver.stop();
     // The program may still be writing its data while it ends.
-    rmSync(scratch, { recursive: true, force: true, maxRetries: 10 });
+    removeWhenReleased(scratch);
   };
   return session;
 }
