@@ -190,12 +190,18 @@ describe('Merge', () => {
     await page.getByRole('button', { name: 'Save as one PDF — 5 pages' }).waitFor();
   });
 
-  it('hands the result to Compress', async () => {
+  it('hands the result to Compress with its name and page count', async () => {
     await addThree();
     await runButton().click();
     await page.getByRole('button', { name: 'Open in Compress →' }).click();
     await page.getByTestId('tool-grid').getByRole('button', { name: /^Compress/, pressed: true }).waitFor();
     await page.getByTestId('merge-file-card').first().waitFor({ state: 'detached' });
+    const card = page.getByTestId('pdf-card');
+    await card.waitFor();
+    assert.equal(await card.count(), 1);
+    assert.equal(await card.locator('.truncate').textContent(), 'report_merged.pdf');
+    assert.match(await card.locator('.text-xs').textContent(), /^5 pages · \d+(\.\d+)? (B|KB)$/);
+    assert.ok(await page.getByRole('button', { name: /^Compress — / }).isEnabled());
   });
 
   it('takes images as one-page PDFs and names the result after them', async () => {
