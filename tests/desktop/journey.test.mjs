@@ -56,7 +56,9 @@ test('Merge, then Compress, then Organise with a rotated page: the saved file ho
   await page.find(app, { css: '[data-tool="organise"]' });
   await page.find(app, { role: 'button', name: 'Remove report_merged_compressed.pdf' });
   await page.waitForText(app, '[data-tool="organise"]', /5 pages/);
-  // The rotate control shows under the pointer.
+  // The rotate control shows under the pointer, at the foot of the thumbnail: once the page is
+  // drawn, so it no longer moves when the placeholder gives way.
+  await page.find(app, { css: '[data-page-index="1"] img' }, { timeout: 30000 });
   await hover(app, { css: '[data-page-index="1"]' });
   await page.click(app, { css: '[data-page-index="1"] button', name: 'Rotate 90°' });
   await page.waitForText(app, '[data-page-index="1"]', /90°/);
