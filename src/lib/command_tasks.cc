@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "call_timing.h"
 #include "command_arguments.h"
 #include "convert/convert.h"
 #include "json_string.h"
@@ -44,20 +45,28 @@ Task file_command(Invocation call, CommandId id, Read read, Job job, Write write
     call.reply.reject_json(json_string(args.error()));
     co_return;
   }
+  FOLVANE_TIMING_MARK("arguments decoded");
   // The body (a document is several times its size as JSON) is no longer needed.
   std::string().swap(call.arguments);
   std::string().swap(call.bytes);
 
   // Made outside the co_await expression: GCC 12 mishandles temporaries inside one.
   auto handle = Runtime::global().spawn_blocking(
-      [job = std::move(job), a = std::move(*args)]() mutable { return job(std::move(a)); });
+      [job = std::move(job), a = std::move(*args)]() mutable {
+        FOLVANE_TIMING_MARK("work started");
+        auto result = job(std::move(a));
+        FOLVANE_TIMING_MARK("work ended");
+        return result;
+      });
   auto joined = co_await handle;
   if (!joined) {
     call.reply.reject_json(json_string(std::string(entry.failure_prefix) + joined.error().to_string()));
   } else if (!*joined) {
     call.reply.reject_json(json_string(joined->error()));
   } else {
-    call.reply.resolve_json(write(**joined));
+    std::string reply = write(**joined);
+    FOLVANE_TIMING_MARK("reply encoded");
+    call.reply.resolve_json(std::move(reply));
   }
 }
 

@@ -44,6 +44,21 @@ TEST(WireWriter, PercentSavedIsShortestRoundTrip) {
   }
 }
 
+// Leaves digits in the stack memory the next call's buffers take over.
+[[gnu::noinline]] void fill_stack_with_digits() {
+  volatile char scratch[4096];
+  for (int i = 0; i < 4096; ++i) scratch[i] = '7';
+}
+
+TEST(WireWriter, ExponentIsReadOnlyFromTheWrittenDigits) {
+  for (const double value : {6.809591071725503, 99.9, 1.5e-7}) {
+    fill_stack_with_digits();
+    const std::string text = wire::format_double(value);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(std::stod(text), value);
+  }
+}
+
 TEST(WireWriter, CompressResultsKeepTheirKeyOrder) {
   EXPECT_EQ(serialize_compress_result({1000, 600, 40.0}),
             R"({"originalSize":1000,"compressedSize":600,"percentSaved":40.0})");

@@ -28,6 +28,7 @@ const APPEAR_TIMEOUT_MS = 15000;
 const SETTLE_MS = 1500;
 const ATTEMPTS = 5;
 const FOLDER_LOAD_MS = 1500; // generous: CI machines are slower than this one
+const COMPLETION_MS = 500;
 
 /** Waits for the visible chooser window titled `title` and returns it ({id, width, height}). */
 export async function waitForChooser(title, { timeout = APPEAR_TIMEOUT_MS } = {}) {
@@ -119,10 +120,14 @@ async function openAll(folder, names, { title = TITLES.open } = {}) {
   const window = await opened(title);
   pressIn(window, 'alt+Home', 'ctrl+l');
   typeIn(window, folder.endsWith('/') ? folder : `${folder}/`);
-  // The first Return goes into the folder and leaves the focus in its file list, where Ctrl+A
-  // selects every file; if that Return was dropped, Ctrl+A and Return go into the folder and the
-  // next round selects.
-  pressIn(window, 'Return');
+  // Once the folder's listing arrives, the location field completes its files' common prefix
+  // ("report_") inline, selected, and a Return would choose that as a file. Delete drops such a
+  // completion (and does nothing without one) right before the Return.
+  await sleep(COMPLETION_MS);
+  pressIn(window, 'Delete', 'Return');
+  // That Return goes into the folder and leaves the focus in its file list, where Ctrl+A
+  // selects every file; if it was dropped, Ctrl+A and Return go into the folder and the next
+  // round selects.
   // The folder's files arrive a moment after the list shows it; selecting before that would
   // choose only what had arrived.
   await sleep(FOLDER_LOAD_MS);
