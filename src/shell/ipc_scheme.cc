@@ -6,6 +6,7 @@
 #include "call_timing.h"
 #include "gobject_ptr.h"
 #include "own_origin.h"
+#include "reply_stream.h"
 
 namespace folvane {
 namespace {
@@ -64,13 +65,10 @@ std::string read_body(WebKitURISchemeRequest* request, goffset announced) {
 }
 
 void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer, bool preflight = false) {
-  auto* body = new std::string(std::move(answer.body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-  GObjectPtr<WebKitURISchemeResponse> response(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
-  g_bytes_unref(bytes);
+  const auto length = static_cast<gint64>(answer.body.size());
+  const std::size_t piece = reply_piece_for(answer.body.size());
+  GObjectPtr<GInputStream> stream(reply_stream_new(std::move(answer.body), piece));
+  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   // The headers set here replace the response's own, content type included.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
