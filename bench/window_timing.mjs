@@ -44,32 +44,13 @@ export function watchCall(app, command, buttonPrefix, shownSelector) {
        m.requestBytes = init.body.byteLength;
        return original.call(this, input, init).then((response) => {
          m.headers = now();
-         const arrived = (bytes) => {
-           m.body = now();
-           m.replyBytes = bytes;
-           setTimeout(() => { m.decoded = now(); }, 0);
-         };
          const read = response.arrayBuffer.bind(response);
          response.arrayBuffer = () => read().then((buffer) => {
-           arrived(buffer.byteLength);
+           m.body = now();
+           m.replyBytes = buffer.byteLength;
+           setTimeout(() => { m.decoded = now(); }, 0);
            return buffer;
          });
-         // The page may read the body piece by piece instead: the end of the stream is the arrival.
-         const body = response.body;
-         if (body) {
-           const getReader = body.getReader.bind(body);
-           let bytes = 0;
-           body.getReader = (...args) => {
-             const reader = getReader(...args);
-             const readPiece = reader.read.bind(reader);
-             reader.read = () => readPiece().then((piece) => {
-               if (piece.done) arrived(bytes);
-               else bytes += piece.value.byteLength;
-               return piece;
-             });
-             return reader;
-           };
-         }
          return response;
        });
      };

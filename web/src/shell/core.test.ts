@@ -33,35 +33,6 @@ describe('invoke', () => {
     await expect(invoke('anything')).rejects.toEqual(expected);
   });
 
-  // The reply is read piece by piece into one buffer: its announced length may be right, missing
-  // or too short, and the pieces may split a number anywhere.
-  it.each([
-    ['the announced length', (n: number) => String(n)],
-    ['no length', () => null],
-    ['a length too short', () => '3'],
-  ])('reads a reply arriving in pieces with %s', async (_, length) => {
-    const data = Array.from({ length: 70000 }, (_, i) => (i * 7) % 256);
-    const text = new TextEncoder().encode(JSON.stringify({ data, preset: 'lossless' }));
-    const pieces = [text.subarray(0, 5), text.subarray(5, 40001), text.subarray(40001)];
-    installFakeBridge();
-    vi.stubGlobal(
-      'fetch',
-      vi.fn(async () => {
-        const body = new ReadableStream<Uint8Array>({
-          start(controller) {
-            for (const piece of pieces) controller.enqueue(piece);
-            controller.close();
-          },
-        });
-        const announced = length(text.length);
-        return new Response(body, { status: 200, headers: announced ? { 'Content-Length': announced } : {} });
-      }),
-    );
-    const reply = await invoke<{ data: Uint8Array; preset: string }>('compress_pdf_bytes', {});
-    expect(reply.preset).toBe('lossless');
-    expect(Array.from(reply.data)).toEqual(data);
-  });
-
   it('rejects with a text when the request itself fails', async () => {
     (window as unknown as Record<string, unknown>)[BRIDGE_OBJECT_NAME] = {};
     vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('Load failed'))));

@@ -117,36 +117,13 @@ export async function invoke<T = unknown>(
 
   if (!response.ok) throw await rejectionValue(response);
   if (options.bytes) return new Uint8Array(await response.arrayBuffer()) as T;
-  const body = await readBody(response);
+  const body = new Uint8Array(await response.arrayBuffer());
   if (body.length === 0) return null as T;
   try {
     return parseJsonBody(body, BYTE_REPLY_KEYS) as T;
   } catch (error) {
     throw String(error);
   }
-}
-
-// Reads the answer piece by piece into one buffer of the announced length. WebKitGTK hands a
-// reply over in pieces of 8 KB or less and its arrayBuffer() gathers them at a cost that grows
-// faster than their number: a 360 MB reply arrived in about 26 s that way, 16 s this way.
-async function readBody(response: Response): Promise<Uint8Array> {
-  const reader = response.body?.getReader();
-  if (!reader) return new Uint8Array(await response.arrayBuffer());
-  const announced = Number(response.headers.get('Content-Length'));
-  let out = new Uint8Array(Number.isSafeInteger(announced) && announced > 0 ? announced : 1 << 16);
-  let used = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    if (used + value.length > out.length) {
-      const grown = new Uint8Array(Math.max(out.length * 2, used + value.length));
-      grown.set(out.subarray(0, used));
-      out = grown;
-    }
-    out.set(value, used);
-    used += value.length;
-  }
-  return used === out.length ? out : out.subarray(0, used);
 }
 
 async function rejectionValue(response: Response): Promise<unknown> {
