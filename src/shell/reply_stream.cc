@@ -82,6 +82,15 @@ void reply_stream_pollable_init(GPollableInputStreamInterface* iface) {
 }  // namespace
 
 GInputStream* reply_stream_new(std::string body, std::size_t piece) {
+  // Whole: a plain memory stream, whose reads WebKit sizes itself.
+  if (piece >= body.size()) {
+    auto* owned = new std::string(std::move(body));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    return stream;
+  }
   auto* self = as_reply(g_object_new(reply_stream_get_type(), nullptr));
   self->body = new std::string(std::move(body));
   self->piece = std::max<std::size_t>(piece, 1);
