@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <zlib.h>
 
+#include "support/huge_pages.h"
+
 namespace folvane::compress {
 namespace {
 
@@ -63,6 +65,7 @@ std::expected<std::string, std::string> inflate_with(std::string_view data, int 
   bool done = false;
   while (!done && error.empty()) {
     out.resize_and_overwrite(capacity, [&](char* buffer, std::size_t size) {
+      prefer_huge_pages(buffer + produced, size - produced);
       while (true) {
         if (produced == max_output) {
           done = true;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "support/huge_pages.h"
 #include "support/vips_runtime.h"
 
 namespace folvane::compress {
@@ -100,6 +101,7 @@ std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string data,
       const std::size_t pixels = needed_bytes / 4;
       std::string rgb;
       rgb.resize_and_overwrite(pixels * 3, [&](char* buffer, std::size_t size) {
+        prefer_huge_pages(buffer, size);
         const auto* in = reinterpret_cast<const std::uint8_t*>(data.data());
         auto* out = reinterpret_cast<std::uint8_t*>(buffer);
         for (std::size_t i = 0; i < pixels; ++i, in += 4, out += 3) {
