@@ -10,7 +10,7 @@ namespace folvane {
 // True when libvips is ready; every image operation asks first. A failed start leaves the
 // error buffer clear, and the libvips operation cache is off: images arrive one after another
 // and are never asked for twice, so cached operations would only keep pixels and callers'
-// buffers alive.
+// buffers alive. Each image is worked on by a quarter of the cores (at least one thread).
 bool ensure_vips_started();
 
 // The text of a libvips failure, without the trailing newline. The error buffer is shared by
