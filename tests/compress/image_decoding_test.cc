@@ -128,8 +128,8 @@ TEST(TiffPredictor, AddsAlongWholeRowsOnly) {
   EXPECT_EQ(undo_tiff_predictor(bytes({1, 1, 1, 1}), 4, 1), bytes({1, 2, 3, 4}));
 }
 
-std::vector<int> pixel(const vips::VImage& image, int x, int y) {
-  std::vector<double> values = image.getpoint(x, y);
+std::vector<int> pixel(const VipsImageRef& image, int x, int y) {
+  std::vector<double> values = test::vimage_of(image).getpoint(x, y);
   return std::vector<int>(values.begin(), values.end());
 }
 

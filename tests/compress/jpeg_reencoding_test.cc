@@ -43,7 +43,7 @@ TEST(ShrinkToLongestSide, ResizesToExactlyThatSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     vips::VImage image = test::photo_like(c.width, c.height, c.bands);
-    vips::VImage scaled = shrink_to_longest_side(image, c.max_side);
+    vips::VImage scaled = test::vimage_of(shrink_to_longest_side(test::ref_of(image), c.max_side));
     EXPECT_EQ(scaled.width(), c.new_width);
     EXPECT_EQ(scaled.height(), c.new_height);
     EXPECT_EQ(scaled.bands(), c.bands);
@@ -52,7 +52,7 @@ TEST(ShrinkToLongestSide, ResizesToExactlyThatSize) {
     EXPECT_NO_THROW(scaled.avg());
   }
   vips::VImage small = test::photo_like(800, 600);
-  EXPECT_EQ(shrink_to_longest_side(small, 800).get_image(), small.get_image());
+  EXPECT_EQ(shrink_to_longest_side(test::ref_of(small), 800).get(), small.get_image());
 }
 
 vips::VImage decoded(const std::string& jpeg) {
@@ -75,7 +75,7 @@ TEST(EncodeJpeg, GreyStaysGreyEverythingElseBecomesRgb) {
                {"16-bit rgb", deep, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto jpeg = encode_jpeg(c.image, 75);
+    auto jpeg = encode_jpeg(test::ref_of(c.image), 75);
     ASSERT_TRUE(jpeg.has_value()) << jpeg.error();
     ASSERT_GT(jpeg->size(), 2u);
     EXPECT_EQ(jpeg->substr(0, 2), "\xff\xd8");
@@ -86,13 +86,14 @@ TEST(EncodeJpeg, GreyStaysGreyEverythingElseBecomesRgb) {
     EXPECT_EQ(back.format(), VIPS_FORMAT_UCHAR);
   }
   // Deeper samples are scaled, not clipped: the 16-bit image looks like its 8-bit source.
-  vips::VImage back = decoded(encode_jpeg(deep, 95).value());
+  vips::VImage back = decoded(encode_jpeg(test::ref_of(deep), 95).value());
   EXPECT_NEAR(back.avg(), test::photo_like(100, 80, 3).avg(), 3.0);
 }
 
 TEST(EncodeJpeg, QualityDecidesTheSize) {
   vips::VImage image = test::photo_like(400, 300);
-  EXPECT_LT(encode_jpeg(image, 40).value().size(), encode_jpeg(image, 75).value().size());
+  EXPECT_LT(encode_jpeg(test::ref_of(image), 40).value().size(),
+            encode_jpeg(test::ref_of(image), 75).value().size());
 }
 
 }  // namespace
