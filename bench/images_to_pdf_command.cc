@@ -7,7 +7,7 @@
 
 #include "bench_command.h"
 #include "convert/convert.h"
-#include "convert_bench_json.h"
+#include "wire_writer.h"
 
 namespace {
 
@@ -27,9 +27,7 @@ int images_to_pdf_main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", result.error().c_str());
     return 1;
   }
-  std::printf("{\"outputPath\":%s,\"pageCount\":%u,\"totalSize\":%llu}\n",
-              folvane::bench::json_string(result->output_path).c_str(), result->page_count,
-              static_cast<unsigned long long>(result->total_size));
+  std::printf("%s\n", folvane::serialize_images_to_pdf_result(*result).c_str());
   return 0;
 }
 

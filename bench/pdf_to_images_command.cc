@@ -6,15 +6,14 @@
 
 #include "bench_command.h"
 #include "convert/convert.h"
-#include "convert_bench_json.h"
+#include "wire_writer.h"
 
 namespace {
 
 class StderrProgress : public folvane::ProgressSink {
  public:
   void convert_progress(const folvane::ConvertProgress& progress) override {
-    std::fprintf(stderr, "{\"currentPage\":%u,\"totalPages\":%u}\n", progress.current_page,
-                 progress.total_pages);
+    std::fprintf(stderr, "%s\n", folvane::serialize_convert_progress(progress).c_str());
   }
 };
 
@@ -41,18 +40,7 @@ int pdf_to_images_main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", pages.error().c_str());
     return 1;
   }
-  std::string line = "[";
-  for (const auto& page : *pages) {
-    if (line.size() > 1) line += ',';
-    line += "{\"pageNumber\":" + std::to_string(page.page_number) +
-            ",\"filePath\":" + folvane::bench::json_string(page.file_path) +
-            ",\"fileName\":" + folvane::bench::json_string(page.file_name) +
-            ",\"width\":" + std::to_string(page.width) +
-            ",\"height\":" + std::to_string(page.height) +
-            ",\"fileSize\":" + std::to_string(page.file_size) + "}";
-  }
-  line += "]";
-  std::printf("%s\n", line.c_str());
+  std::printf("%s\n", folvane::encode_page_list(*pages).c_str());
   return 0;
 }
 

@@ -11,15 +11,19 @@ jobs=$(nproc)
 
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 
+# A test that hangs fails after the bound instead of holding the whole run; one that timed
+# out runs once more, so a stall of the machine alone does not fail the run.
+ctest_bounds=(--timeout 300 --repeat after-timeout:2)
+
 echo "== native and desktop tests"
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "${ctest_bounds[@]}"
 
 if [ "${FOLVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   asan="$build-asan"
   cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFOLVANE_SANITIZE=ON -DFOLVANE_BUILD_APP=OFF >/dev/null
   cmake --build "$asan" --parallel "$jobs"
-  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" -L unit
+  ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" -L unit "${ctest_bounds[@]}"
 fi
 
 echo "== page unit tests"

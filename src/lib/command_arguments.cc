@@ -1,106 +1,117 @@
 #include "command_arguments.h"
 
-#include <string_view>
+#include <cassert>
+#include <cstddef>
+#include <utility>
 
 #include "command_table.h"
 
 namespace folvane {
 namespace {
 
-// Reads the command's arguments one by one, in the table's order, into the record's fields.
-// The keys come from the table, so the reading order cannot drift from it.
-class ArgumentReader {
- public:
-  ArgumentReader(CommandId id, const wire::ArgumentObject& args)
-      : entry_(command_entry(id)), args_(args) {}
-
-  template <typename T, typename Read>
-  bool next(T& field, Read read) {
-    if (!error_.empty()) return false;
-    std::string_view key = entry_.arguments[index_++].key;
-    auto value = read(args_, key);
-    if (!value) {
-      error_ = wire::argument_error_text(entry_.name, key, value.error());
-      return false;
-    }
-    field = std::move(*value);
-    return true;
-  }
-
-  // The record when every argument was read, else the first argument's error.
-  template <typename Record>
-  std::expected<Record, std::string> finish(Record&& record) {
-    if (!error_.empty()) return std::unexpected(std::move(error_));
-    return std::move(record);
-  }
-
- private:
-  const CommandEntry& entry_;
-  const wire::ArgumentObject& args_;
-  std::size_t index_ = 0;
-  std::string error_;
+// The reader of each field type, and the form the table must give that field's argument.
+template <typename T>
+struct FieldReader;
+template <>
+struct FieldReader<std::string> {
+  static constexpr ValueForm form = ValueForm::text;
+  static constexpr auto read = wire::read_text;
 };
+template <>
+struct FieldReader<std::uint32_t> {
+  static constexpr ValueForm form = ValueForm::u32;
+  static constexpr auto read = wire::read_u32;
+};
+template <>
+struct FieldReader<Bytes> {
+  static constexpr ValueForm form = ValueForm::bytes;
+  static constexpr auto read = wire::read_bytes;
+};
+template <>
+struct FieldReader<std::vector<std::string>> {
+  static constexpr ValueForm form = ValueForm::text_list;
+  static constexpr auto read = wire::read_text_list;
+};
+template <>
+struct FieldReader<std::vector<ImageInput>> {
+  static constexpr ValueForm form = ValueForm::image_input_list;
+  static constexpr auto read = wire::read_image_inputs;
+};
+
+// Reads the command's argument at `index` into `field`; a failure becomes the shell's argument
+// error text naming the key and the command.
+template <typename T>
+bool read_field(const CommandEntry& entry, std::size_t index, const wire::ArgumentObject& args,
+                T& field, std::string& error) {
+  const ArgumentEntry& argument = entry.arguments[index];
+  assert(argument.form == FieldReader<T>::form);
+  auto value = FieldReader<T>::read(args, argument.key);
+  if (!value) {
+    error = wire::argument_error_text(entry.name, argument.key, value.error());
+    return false;
+  }
+  field = std::move(*value);
+  return true;
+}
+
+// The record of command `id`, its `Fields` matched one by one to the table's arguments, so the
+// keys and their reading order come from the table. Reading stops at the first failure.
+template <typename Record, auto... Fields>
+std::expected<Record, std::string> read_record(CommandId id, const wire::ArgumentObject& args) {
+  const CommandEntry& entry = command_entry(id);
+  assert(entry.arguments.size() == sizeof...(Fields));
+  Record record;
+  std::string error;
+  std::size_t index = 0;
+  (read_field(entry, index++, args, record.*Fields, error) && ...);
+  if (!error.empty()) return std::unexpected(std::move(error));
+  return record;
+}
 
 }  // namespace
 
 std::expected<CompressPdfArguments, std::string> read_compress_pdf_arguments(
     const wire::ArgumentObject& args) {
-  ArgumentReader r(CommandId::compress_pdf, args);
-  CompressPdfArguments a;
-  r.next(a.input_path, wire::read_text) && r.next(a.output_path, wire::read_text) &&
-      r.next(a.preset, wire::read_text);
-  return r.finish(std::move(a));
+  using A = CompressPdfArguments;
+  return read_record<A, &A::input_path, &A::output_path, &A::preset>(CommandId::compress_pdf, args);
 }
 
 std::expected<CompressPdfBytesArguments, std::string> read_compress_pdf_bytes_arguments(
     const wire::ArgumentObject& args) {
-  ArgumentReader r(CommandId::compress_pdf_bytes, args);
-  CompressPdfBytesArguments a;
-  r.next(a.data, wire::read_bytes) && r.next(a.preset, wire::read_text);
-  return r.finish(std::move(a));
+  using A = CompressPdfBytesArguments;
+  return read_record<A, &A::data, &A::preset>(CommandId::compress_pdf_bytes, args);
 }
 
 std::expected<ImagesToPdfArguments, std::string> read_images_to_pdf_arguments(
     const wire::ArgumentObject& args) {
-  ArgumentReader r(CommandId::images_to_pdf, args);
-  ImagesToPdfArguments a;
-  r.next(a.image_paths, wire::read_text_list) && r.next(a.output_path, wire::read_text);
-  return r.finish(std::move(a));
+  using A = ImagesToPdfArguments;
+  return read_record<A, &A::image_paths, &A::output_path>(CommandId::images_to_pdf, args);
 }
 
 std::expected<ImagesToPdfBytesArguments, std::string> read_images_to_pdf_bytes_arguments(
     const wire::ArgumentObject& args) {
-  ArgumentReader r(CommandId::images_to_pdf_bytes, args);
-  ImagesToPdfBytesArguments a;
-  r.next(a.images, wire::read_image_inputs) && r.next(a.output_path, wire::read_text);
-  return r.finish(std::move(a));
+  using A = ImagesToPdfBytesArguments;
+  return read_record<A, &A::images, &A::output_path>(CommandId::images_to_pdf_bytes, args);
 }
 
 std::expected<PdfToImagesArguments, std::string> read_pdf_to_images_arguments(
     const wire::ArgumentObject& args) {
-  ArgumentReader r(CommandId::pdf_to_images, args);
-  PdfToImagesArguments a;
-  r.next(a.input_path, wire::read_text) && r.next(a.output_dir, wire::read_text) &&
-      r.next(a.format, wire::read_text) && r.next(a.dpi, wire::read_u32);
-  return r.finish(std::move(a));
+  using A = PdfToImagesArguments;
+  return read_record<A, &A::input_path, &A::output_dir, &A::format, &A::dpi>(
+      CommandId::pdf_to_images, args);
 }
 
 std::expected<PdfToImagesBytesArguments, std::string> read_pdf_to_images_bytes_arguments(
     const wire::ArgumentObject& args) {
-  ArgumentReader r(CommandId::pdf_to_images_bytes, args);
-  PdfToImagesBytesArguments a;
-  r.next(a.data, wire::read_bytes) && r.next(a.output_dir, wire::read_text) &&
-      r.next(a.format, wire::read_text) && r.next(a.dpi, wire::read_u32) &&
-      r.next(a.filename, wire::read_text);
-  return r.finish(std::move(a));
+  using A = PdfToImagesBytesArguments;
+  return read_record<A, &A::data, &A::output_dir, &A::format, &A::dpi, &A::filename>(
+      CommandId::pdf_to_images_bytes, args);
 }
 
 std::expected<ShowItemInFolderArguments, std::string> read_show_item_in_folder_arguments(
     const wire::ArgumentObject& args) {
-  ArgumentReader r(CommandId::show_item_in_folder, args);
-  ShowItemInFolderArguments a;
-  r.next(a.path, wire::read_text);
-  return r.finish(std::move(a));
+  using A = ShowItemInFolderArguments;
+  return read_record<A, &A::path>(CommandId::show_item_in_folder, args);
 }
 
 }  // namespace folvane

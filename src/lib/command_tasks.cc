@@ -2,19 +2,15 @@
 
 #include <utility>
 
+#include "call_timing.h"
 #include "command_arguments.h"
 #include "convert/convert.h"
+#include "json_string.h"
 #include "wire_reader.h"
 #include "wire_writer.h"
 
 namespace folvane {
 namespace {
-
-std::string failure_json(std::string_view text) {
-  std::string out;
-  wire::append_json_string(out, text);
-  return out;
-}
 
 // Hands each page's progress to every window as "convert-progress".
 class EventProgressSink final : public ProgressSink {
@@ -46,23 +42,31 @@ Task file_command(Invocation call, CommandId id, Read read, Job job, Write write
   const CommandEntry& entry = command_entry(id);
   auto args = read_arguments(call, entry, read);
   if (!args) {
-    call.reply.reject_json(failure_json(args.error()));
+    call.reply.reject_json(json_string(args.error()));
     co_return;
   }
+  FOLVANE_TIMING_MARK("arguments decoded");
   // The body (a document is several times its size as JSON) is no longer needed.
   std::string().swap(call.arguments);
   std::string().swap(call.bytes);
 
   // Made outside the co_await expression: GCC 12 mishandles temporaries inside one.
   auto handle = Runtime::global().spawn_blocking(
-      [job = std::move(job), a = std::move(*args)]() mutable { return job(std::move(a)); });
+      [job = std::move(job), a = std::move(*args)]() mutable {
+        FOLVANE_TIMING_MARK("work started");
+        auto result = job(std::move(a));
+        FOLVANE_TIMING_MARK("work ended");
+        return result;
+      });
   auto joined = co_await handle;
   if (!joined) {
-    call.reply.reject_json(failure_json(std::string(entry.failure_prefix) + joined.error().to_string()));
+    call.reply.reject_json(json_string(std::string(entry.failure_prefix) + joined.error().to_string()));
   } else if (!*joined) {
-    call.reply.reject_json(failure_json(joined->error()));
+    call.reply.reject_json(json_string(joined->error()));
   } else {
-    call.reply.resolve_json(write(**joined));
+    std::string reply = write(**joined);
+    FOLVANE_TIMING_MARK("reply encoded");
+    call.reply.resolve_json(std::move(reply));
   }
 }
 
@@ -70,11 +74,11 @@ Task show_item_in_folder(Invocation call, const CommandWork& work) {
   const CommandEntry& entry = command_entry(CommandId::show_item_in_folder);
   auto args = read_arguments(call, entry, read_show_item_in_folder_arguments);
   if (!args) {
-    call.reply.reject_json(failure_json(args.error()));
+    call.reply.reject_json(json_string(args.error()));
     co_return;
   }
   if (auto started = work.show_item_in_folder(args->path); !started)
-    call.reply.reject_json(failure_json("Failed to open explorer: " + started.error()));
+    call.reply.reject_json(json_string("Failed to open explorer: " + started.error()));
   else
     call.reply.resolve_json("null");
 }

@@ -3,6 +3,7 @@ set(folvane_wire_sources
   ${CMAKE_CURRENT_LIST_DIR}/command_arguments.cc
   ${CMAKE_CURRENT_LIST_DIR}/command_table.cc
   ${CMAKE_CURRENT_LIST_DIR}/image_input.cc
+  ${CMAKE_CURRENT_LIST_DIR}/json_string.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_buffer.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_double.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_json.cc

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace folvane::wire {
 
@@ -14,7 +13,7 @@ void append_double(std::string& out, double value) {
   // to_chars' scientific form without a precision is the shortest round-trip form:
   // "d.ddde+XX". Take its digits and exponent and lay them out again.
   char buf[40];
-  std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  const char* end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
   const char* p = buf;
   if (*p == '-') {
     out += '-';
@@ -24,7 +23,12 @@ void append_double(std::string& out, double value) {
   int length = 0;
   for (; *p != 'e'; ++p)
     if (*p != '.') digits[length++] = *p;
-  int exponent = std::atoi(p + 1);  // value = d.ddd × 10^exponent
+  // to_chars writes no terminator: read the exponent up to `end` only, or whatever the buffer
+  // held after it would be taken for more digits.
+  const char* exponent_text = p + 1;
+  if (*exponent_text == '+') ++exponent_text;
+  int exponent = 0;  // value = d.ddd × 10^exponent
+  std::from_chars(exponent_text, end, exponent);
   if (length == 1 && digits[0] == '0') {
     out += "0.0";
     return;

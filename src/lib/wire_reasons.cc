@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "json_string.h"
 #include "wire_double.h"
-#include "wire_writer.h"
 
 namespace folvane::wire {
 

@@ -20,11 +20,6 @@ std::string serialize_convert_progress(const ConvertProgress& progress);
 
 namespace wire {
 
-// Appends `text` as a JSON string: '"' and '\\' escaped, control characters as \b \t \n \f \r
-// or \u00xx, everything else as its UTF-8 bytes. Bytes that are not UTF-8 (a file name on
-// Linux may hold any) become U+FFFD, so the reply stays valid JSON.
-void append_json_string(std::string& out, std::string_view text);
-
 // Appends "[", the bytes in decimal separated by ",", "]".
 void append_byte_array(std::string& out, std::span<const std::uint8_t> bytes);
 

@@ -42,7 +42,4 @@ class PathPlugin final : public Plugin {
   void invoke(std::string_view command, Invocation call, ShellHost& host) override;
 };
 
-// A JSON string holding `text` (invalid UTF-8 replaced).
-std::string json_text(std::string_view text);
-
 }  // namespace folvane

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "json_string.h"
 #include "plugin_arguments.h"
-#include "wire_writer.h"
 
 namespace folvane {
 namespace {
@@ -46,12 +46,6 @@ GtkWindow* parent_of(ShellHost& host, const Invocation& call) {
   if (!view) return nullptr;
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
   return gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-}
-
-std::string json_text(std::string_view s) {
-  std::string out;
-  wire::append_json_string(out, s);
-  return out;
 }
 
 // "*.[pP][dD][fF]": extensions match whatever their case.
@@ -138,10 +132,10 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
     g_slist_free(names);
     if (pending->multiple) {
       reply = "[";
-      for (const auto& p : paths) reply += (reply.size() > 1 ? "," : "") + json_text(p);
+      for (const auto& p : paths) reply += (reply.size() > 1 ? "," : "") + json_string(p);
       reply += "]";
     } else if (!paths.empty()) {
-      reply = json_text(paths.front());
+      reply = json_string(paths.front());
     }
   }
   pending->call.reply.resolve_json(std::move(reply));
@@ -150,7 +144,7 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
 
 void run_chooser(std::string_view command, Invocation call, ShellHost& host) {
   auto args = PluginArguments::parse(call, command);
-  if (!args) return call.reply.reject_json(json_text(args.error()));
+  if (!args) return call.reply.reject_json(json_string(args.error()));
   const auto options = args->value("options");
   const bool saving = command == "save";
   const bool directory = !saving && flag_member(options, "directory");
@@ -188,9 +182,9 @@ void on_message_box_response(GtkDialog* d, gint response, gpointer data) {
 
 void run_message(std::string_view command, Invocation call, ShellHost& host) {
   auto args = PluginArguments::parse(call, command);
-  if (!args) return call.reply.reject_json(json_text(args.error()));
+  if (!args) return call.reply.reject_json(json_string(args.error()));
   auto message = args->text("message");
-  if (!message) return call.reply.reject_json(json_text(message.error()));
+  if (!message) return call.reply.reject_json(json_string(message.error()));
   const std::string title = args->optional_text("title").value_or(std::nullopt).value_or("");
   const std::string kind = args->optional_text("kind").value_or(std::nullopt).value_or("info");
   const bool choice = command != "message";

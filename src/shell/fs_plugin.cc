@@ -11,9 +11,9 @@
 #include <map>
 #include <mutex>
 
+#include "json_string.h"
 #include "plugin_arguments.h"
 #include "runtime.h"
-#include "wire_writer.h"
 
 namespace folvane {
 namespace {
@@ -68,12 +68,6 @@ std::expected<void, std::string> write_whole(const std::string& path, std::strin
   return write_all(file.fd, data, path);
 }
 
-std::string json_text(std::string_view s) {
-  std::string out;
-  wire::append_json_string(out, s);
-  return out;
-}
-
 }  // namespace
 
 struct FsPlugin::Files {
@@ -94,8 +88,8 @@ void FsPlugin::invoke(std::string_view command, Invocation call, ShellHost& host
   const std::uint32_t rid = (cmd == "open" || cmd == "read_text_file_lines") ? host.next_resource_id() : 0;
   auto job = [cmd, rid, files = files_, call = std::move(call)]() mutable {
     auto args = PluginArguments::parse(call, cmd);
-    if (!args) return call.reply.reject_json(json_text(args.error()));
-    auto reject = [&](const std::string& text) { call.reply.reject_json(json_text(text)); };
+    if (!args) return call.reply.reject_json(json_string(args.error()));
+    auto reject = [&](const std::string& text) { call.reply.reject_json(json_string(text)); };
 
     if (cmd == "read_file" || cmd == "read_text_file") {
       auto path = args->text("path");
@@ -103,7 +97,7 @@ void FsPlugin::invoke(std::string_view command, Invocation call, ShellHost& host
       auto content = read_whole(*path);
       if (!content) return reject(content.error());
       if (cmd == "read_file") return call.reply.resolve_bytes(std::move(*content));
-      return call.reply.resolve_json(json_text(*content));
+      return call.reply.resolve_json(json_string(*content));
     }
     if (cmd == "write_file" || cmd == "write_text_file") {
       auto path = args->text("path");
@@ -199,7 +193,7 @@ void FsPlugin::invoke(std::string_view command, Invocation call, ShellHost& host
         return call.reply.resolve_json("[null,true]");
       }
       if (line.ends_with('\r')) line.pop_back();
-      return call.reply.resolve_json("[" + json_text(line) + ",false]");
+      return call.reply.resolve_json("[" + json_string(line) + ",false]");
     }
     if (cmd == "open") {
       auto path = args->text("path");

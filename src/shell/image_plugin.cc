@@ -47,8 +47,8 @@ std::expected<ImageResource, std::string> decode(const Bytes& bytes) {
 
 void ImagePlugin::invoke(std::string_view command, Invocation call, ShellHost& host) {
   auto args = PluginArguments::parse(call, command);
-  if (!args) return call.reply.reject_json(json_text(args.error()));
-  auto reject = [&](const std::string& text) { call.reply.reject_json(json_text(text)); };
+  if (!args) return call.reply.reject_json(json_string(args.error()));
+  auto reject = [&](const std::string& text) { call.reply.reject_json(json_string(text)); };
   if (command == "new") {
     auto rgba = args->bytes("rgba");
     if (!rgba) return reject(rgba.error());

@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include "call_timing.h"
 #include "gobject_ptr.h"
 #include "own_origin.h"
 
@@ -81,6 +82,7 @@ void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer, bool p
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+  if (!preflight) FOLVANE_TIMING_END("reply handed over");
 }
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -101,6 +103,7 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::string key = percent_decode(path ? path : "");
   if (!key.empty() && key[0] == '/') key.erase(0, 1);
+  FOLVANE_TIMING_BEGIN(key);
 
   const char* content_type = nullptr;
   const char* args_header = nullptr;
@@ -120,6 +123,7 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   } else {
     arguments = read_body(request, announced);
   }
+  FOLVANE_TIMING_MARK("body read");
   // Who is calling: the view that made the request and the page it shows now.
   Invocation call{std::move(key),
                   raw,

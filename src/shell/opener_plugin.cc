@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "file_manager.h"
+#include "json_string.h"
 #include "plugin_arguments.h"
 #include "runtime.h"
-#include "wire_writer.h"
 
 namespace folvane {
 namespace {
@@ -46,25 +46,19 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
-std::string json_text(std::string_view s) {
-  std::string out;
-  wire::append_json_string(out, s);
-  return out;
-}
-
 }  // namespace
 
 void OpenerPlugin::invoke(std::string_view command, Invocation call, ShellHost&) {
   auto args = PluginArguments::parse(call, command);
-  if (!args) return call.reply.reject_json(json_text(args.error()));
+  if (!args) return call.reply.reject_json(json_string(args.error()));
   if (command == "open_url") {
     auto url = args->text("url");
-    if (!url) return call.reply.reject_json(json_text(url.error()));
+    if (!url) return call.reply.reject_json(json_string(url.error()));
     GError* error = nullptr;
     if (!g_app_info_launch_default_for_uri(url->c_str(), nullptr, &error)) {
       const std::string text = "Failed to open url " + *url + ": " + error->message;
       g_error_free(error);
-      return call.reply.reject_json(json_text(text));
+      return call.reply.reject_json(json_string(text));
     }
     return call.reply.resolve_json("null");
   }
@@ -75,13 +69,13 @@ void OpenerPlugin::invoke(std::string_view command, Invocation call, ShellHost&)
     } else if (auto one = args->text("path")) {
       paths.push_back(std::move(*one));
     } else {
-      return call.reply.reject_json(json_text(list.error()));
+      return call.reply.reject_json(json_string(list.error()));
     }
     // A D-Bus round trip may take a moment: not on the main thread.
     Runtime::global().spawn_blocking([paths = std::move(paths), call = std::move(call)]() mutable {
       for (const auto& path : paths)
         if (auto shown = show_in_file_manager(path); !shown)
-          return call.reply.reject_json(json_text("Failed to reveal " + path + ": " + shown.error()));
+          return call.reply.reject_json(json_string("Failed to reveal " + path + ": " + shown.error()));
       call.reply.resolve_json("null");
     });
     return;

@@ -48,9 +48,9 @@ std::optional<std::string> base_directory(std::uint32_t id, const AppContext& co
 
 void PathPlugin::invoke(std::string_view command, Invocation call, ShellHost& host) {
   auto args = PluginArguments::parse(call, command);
-  if (!args) return call.reply.reject_json(json_text(args.error()));
-  auto reject = [&](const std::string& text) { call.reply.reject_json(json_text(text)); };
-  auto resolve = [&](std::string s) { call.reply.resolve_json(json_text(s)); };
+  if (!args) return call.reply.reject_json(json_string(args.error()));
+  auto reject = [&](const std::string& text) { call.reply.reject_json(json_string(text)); };
+  auto resolve = [&](std::string s) { call.reply.resolve_json(json_string(s)); };
 
   if (command == "resolve_directory") {
     auto directory = args->u32("directory");

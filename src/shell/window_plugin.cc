@@ -27,12 +27,12 @@ void set_icon(GtkWindow* window, const ImageResource& image) {
 
 void WindowPlugin::invoke(std::string_view command, Invocation call, ShellHost& host) {
   auto args = PluginArguments::parse(call, command);
-  if (!args) return call.reply.reject_json(json_text(args.error()));
-  auto reject = [&](const std::string& text) { call.reply.reject_json(json_text(text)); };
+  if (!args) return call.reply.reject_json(json_string(args.error()));
+  auto reject = [&](const std::string& text) { call.reply.reject_json(json_string(text)); };
 
   if (command == "get_all_windows") {
     std::string out = "[";
-    for (const auto& label : host.window_labels()) out += (out.size() > 1 ? "," : "") + json_text(label);
+    for (const auto& label : host.window_labels()) out += (out.size() > 1 ? "," : "") + json_string(label);
     return call.reply.resolve_json(out + "]");
   }
   const std::string label = args->optional_text("label").value_or(std::nullopt).value_or(call.window_label);
@@ -57,7 +57,7 @@ void WindowPlugin::invoke(std::string_view command, Invocation call, ShellHost& 
     }
     return reject("invalid args `value` for command `set_icon`: expected an image resource id");
   }
-  if (command == "title") return call.reply.resolve_json(json_text(gtk_window_get_title(window) ?: ""));
+  if (command == "title") return call.reply.resolve_json(json_string(gtk_window_get_title(window) ?: ""));
   if (command == "scale_factor") return call.reply.resolve_json(std::to_string(scale) + ".0");
   if (command == "inner_size" || command == "outer_size") {
     int w = 0, h = 0;

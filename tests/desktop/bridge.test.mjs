@@ -7,9 +7,10 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { argumentsJson, call, callWithBytes, recordEvents } from './lib/bridge_calls.mjs';
+import { chooser, TITLES } from './lib/chooser.mjs';
 import { makeTextPdf } from './lib/pdf_fixture.mjs';
-import { sleep, startFolvane } from './lib/webdriver.mjs';
-import { pressKey, windowsTitled } from './lib/x11.mjs';
+import { startFolvane } from './lib/webdriver.mjs';
+import { windowsTitled } from './lib/x11.mjs';
 
 let app;
 let scratch;
@@ -200,24 +201,13 @@ test('a save through the real GTK file chooser answers with the typed path', asy
   const pending = call(app, 'plugin:dialog|save', {
     options: { defaultPath: 'report.pdf', filters: [{ name: 'PDF Files', extensions: ['pdf'] }] },
   });
-  let chooser;
-  for (let i = 0; i < 100 && !chooser; i++) {
-    chooser = windowsTitled('Save File')[0];
-    if (!chooser) await sleep(100);
-  }
-  assert.ok(chooser, 'the save dialog appeared');
-  // As a person would: the name field takes a whole path.
-  execFileSync('xdotool', ['windowfocus', '--sync', chooser.id]);
-  execFileSync('xdotool', ['key', 'ctrl+a']);
-  execFileSync('xdotool', ['type', '--delay', '5', target]);
-  execFileSync('xdotool', ['key', 'Return']);
+  await chooser.save(target);
   assert.deepEqual(await pending, { ok: true, status: 200, value: target });
-  assert.deepEqual(windowsTitled('Save File'), []);
+  assert.deepEqual(windowsTitled(TITLES.save), []);
 
   // Cancelled: null.
   const cancelled = call(app, 'plugin:dialog|save', { options: {} });
-  for (let i = 0; i < 100 && windowsTitled('Save File').length === 0; i++) await sleep(100);
-  pressKey(windowsTitled('Save File')[0].id, 'Escape');
+  await chooser.cancel(TITLES.save);
   assert.deepEqual(await cancelled, { ok: true, status: 200, value: null });
 });
 

@@ -1,12 +1,12 @@
 // Links to the outside open in the system's handler; the window stays on its page. A stand-in
 // browser, registered as the user's default for https and mailto, records what it is given.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { call } from './lib/bridge_calls.mjs';
-import { sleep, startFolvane } from './lib/webdriver.mjs';
+import { removeWhenReleased, sleep, startFolvane } from './lib/webdriver.mjs';
 
 let app;
 let scratch;
@@ -35,7 +35,7 @@ before(async () => {
 
 after(async () => {
   await app?.stop();
-  rmSync(scratch, { recursive: true, force: true });
+  removeWhenReleased(scratch);
 });
 
 async function openedUrls(count) {

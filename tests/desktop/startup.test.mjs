@@ -2,11 +2,11 @@
 // exit code.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
-import { sleep, startFolvane } from './lib/webdriver.mjs';
+import { removeWhenReleased, sharedCacheHome, sleep, startFolvane } from './lib/webdriver.mjs';
 import { windowsTitled } from './lib/x11.mjs';
 
 // Runs `program` while xev watches the root window, and returns its exit code, its standard
@@ -18,7 +18,7 @@ async function runWatchingWindows(program, { killAfterMs } = {}) {
   await sleep(300);
   const scratch = mkdtempSync(path.join(tmpdir(), 'folvane-desktop-'));
   const child = spawn(program, [], {
-    env: { ...process.env, XDG_DATA_HOME: path.join(scratch, 'data'), XDG_CACHE_HOME: path.join(scratch, 'cache') },
+    env: { ...process.env, XDG_DATA_HOME: path.join(scratch, 'data'), XDG_CACHE_HOME: sharedCacheHome() },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   let stderr = '';
@@ -28,8 +28,7 @@ async function runWatchingWindows(program, { killAfterMs } = {}) {
   clearTimeout(timer);
   await sleep(300);
   xev.kill();
-  // WebKit's helper processes may still be writing their caches as they end.
-  rmSync(scratch, { recursive: true, force: true, maxRetries: 10 });
+  removeWhenReleased(scratch);
   return { code, stderr, mapped: /MapNotify/.test(events) };
 }
 
@@ -98,7 +97,7 @@ test('local storage survives a restart', async () => {
       }
     }
   } finally {
-    rmSync(dataHome, { recursive: true, force: true });
+    removeWhenReleased(dataHome);
   }
 });
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "json_string.h"
 #include "wire_double.h"
 #include "wire_reader.h"
 
@@ -40,6 +41,21 @@ TEST(WireWriter, PercentSavedIsShortestRoundTrip) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(wire::format_double(c.value), c.text);
+  }
+}
+
+// Leaves digits in the stack memory the next call's buffers take over.
+[[gnu::noinline]] void fill_stack_with_digits() {
+  volatile char scratch[4096];
+  for (int i = 0; i < 4096; ++i) scratch[i] = '7';
+}
+
+TEST(WireWriter, ExponentIsReadOnlyFromTheWrittenDigits) {
+  for (const double value : {6.809591071725503, 99.9, 1.5e-7}) {
+    fill_stack_with_digits();
+    const std::string text = wire::format_double(value);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(std::stod(text), value);
   }
 }
 

@@ -1,41 +1,33 @@
 // The Compress screen in Chromium, in browser mode: the in-page compressor on a real image-heavy
 // PDF for each preset, its fallback when the renderer cannot start, and the result card.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { PDFDocument } from 'pdf-lib';
-import { startBrowser } from './harness.mjs';
 import { imageHeavyPdf } from './imageFixtures.mjs';
-import { chooseFiles, downloadOf, makeFixtureFolder, openTool } from './toolFixtures.mjs';
+import { chooseFiles, downloadOf, openTool } from './toolFixtures.mjs';
+import { browser, files, page, setUpToolTests } from './toolSession.mjs';
 
-let browser;
-let files;
-let page;
 let inputSize;
 let foreignRequests;
 
-before(async () => {
-  browser = await startBrowser();
-  const heavy = await imageHeavyPdf(3);
-  inputSize = heavy.length;
-  files = await makeFixtureFolder({ 'photos.pdf': heavy });
-});
-after(async () => {
-  await browser?.close();
-  await files?.cleanup();
-});
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage();
-  foreignRequests = [];
-  // Everything the page loads must come from its own origin: no CDN, no network.
-  page.on('request', (request) => {
-    const url = request.url();
-    if (!url.startsWith(browser.url) && !url.startsWith('data:') && !url.startsWith('blob:')) foreignRequests.push(url);
-  });
-  await openTool(page, 'Compress');
-  await chooseFiles(page, [files.path('photos.pdf')]);
-  await page.getByTestId('pdf-card').waitFor();
+setUpToolTests({
+  documents: async () => {
+    const heavy = await imageHeavyPdf(3);
+    inputSize = heavy.length;
+    return { 'photos.pdf': heavy };
+  },
+  eachPage: async (page) => {
+    foreignRequests = [];
+    // Everything the page loads must come from its own origin: no CDN, no network.
+    page.on('request', (request) => {
+      const url = request.url();
+      if (!url.startsWith(browser.url) && !url.startsWith('data:') && !url.startsWith('blob:')) foreignRequests.push(url);
+    });
+    await openTool(page, 'Compress');
+    await chooseFiles(page, [files.path('photos.pdf')]);
+    await page.getByTestId('pdf-card').waitFor();
+  },
 });
 
 async function compressWith(label) {

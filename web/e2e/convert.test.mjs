@@ -1,42 +1,31 @@
 // The Convert screen in Chromium, in browser mode: images to one PDF as a download, image intake
 // (a TIFF refused with a notice, a GIF listed), Save All's name checks, and the export that needs
 // the desktop app.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { PDFDocument } from 'pdf-lib';
-import { startBrowser } from './harness.mjs';
 import { gifBytes, jpegBytesFrom, pngBytes, tiffBytes } from './imageFixtures.mjs';
-import { chooseFiles, downloadOf, makeFixtureFolder, openTool, pdfBytes } from './toolFixtures.mjs';
+import { chooseFiles, downloadOf, openTool, pdfBytes } from './toolFixtures.mjs';
+import { files, page, setUpToolTests } from './toolSession.mjs';
 
-let browser;
-let files;
-let page;
-
-before(async () => {
-  browser = await startBrowser();
-  const helper = await browser.newPage();
-  const jpeg = await jpegBytesFrom(helper, 30, 20);
-  await helper.close();
-  files = await makeFixtureFolder({
-    'a.png': pngBytes(40, 10, (x) => [x * 6, 0, 0]),
-    'b.jpeg': jpeg,
-    'photo.png': pngBytes(4, 4),
-    'photo.jpg': jpeg,
-    'scan.tiff': tiffBytes(),
-    'anim.gif': gifBytes(),
-    'report.pdf': pdfBytes(3),
-    'Report.PDF': pdfBytes(1),
-  });
-});
-after(async () => {
-  await browser?.close();
-  await files?.cleanup();
-});
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage();
-  await openTool(page, 'Convert');
+setUpToolTests({
+  documents: async (browser) => {
+    const helper = await browser.newPage();
+    const jpeg = await jpegBytesFrom(helper, 30, 20);
+    await helper.close();
+    return {
+      'a.png': pngBytes(40, 10, (x) => [x * 6, 0, 0]),
+      'b.jpeg': jpeg,
+      'photo.png': pngBytes(4, 4),
+      'photo.jpg': jpeg,
+      'scan.tiff': tiffBytes(),
+      'anim.gif': gifBytes(),
+      'report.pdf': pdfBytes(3),
+      'Report.PDF': pdfBytes(1),
+    };
+  },
+  eachPage: (page) => openTool(page, 'Convert'),
 });
 
 const entryNames = () => page.getByTestId('image-entry').locator('.truncate').allTextContents();

@@ -1,21 +1,17 @@
 // The Compress and Convert screens on their desktop road, in Chromium with the shell's bridge
 // answered by the test: the bytes and arguments the native commands get, what the screens do
 // with their replies, progress events and failures.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { startBrowser } from './harness.mjs';
 import { answerBridgeCalls, bridgeInitScript, emitEvent, fileHandlers } from './bridgeDouble.mjs';
 import { pngBytes } from './imageFixtures.mjs';
-import { makeFixtureFolder, openTool, pdfBytes } from './toolFixtures.mjs';
+import { openTool, pdfBytes } from './toolFixtures.mjs';
+import { files, page, setUpToolTests } from './toolSession.mjs';
 
-let browser;
-let files;
-let page;
-
-before(async () => {
-  browser = await startBrowser({ initScript: bridgeInitScript });
-  files = await makeFixtureFolder({
+setUpToolTests({
+  browserOptions: { initScript: bridgeInitScript },
+  documents: {
     'photos.pdf': pdfBytes(3),
     'large.pdf': pdfBytes(60),
     'report4.pdf': pdfBytes(4),
@@ -23,15 +19,7 @@ before(async () => {
     'small.pdf': pdfBytes(1),
     'photo.png': pngBytes(4, 4),
     'b.jpeg': pngBytes(3, 3),
-  });
-});
-after(async () => {
-  await browser?.close();
-  await files?.cleanup();
-});
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage();
+  },
 });
 
 const dropZone = () => page.getByRole('button', { name: /click to browse/ });

@@ -1,43 +1,29 @@
 // The Merge screen in Chromium, in browser mode: intake, page choice, reordering, the hint,
 // merging with a download, and the hand-off to Organise and Compress.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser } from './harness.mjs';
 import {
   chooseFiles,
   describePages,
   downloadOf,
   lockedPdfBytes,
-  makeFixtureFolder,
   openTool,
   pageWidthOf,
   pdfBytes,
   pngBytes,
 } from './toolFixtures.mjs';
+import { files, page, setUpToolTests } from './toolSession.mjs';
 
-let browser;
-let files;
-let page;
-
-before(async () => {
-  browser = await startBrowser();
-  files = await makeFixtureFolder({
+setUpToolTests({
+  documents: {
     'report_a.pdf': pdfBytes(3),
     'locked.pdf': lockedPdfBytes(),
     'report_b.pdf': pdfBytes(2),
     'cover.pdf': pdfBytes(1),
     'scan1.png': pngBytes(400, 300),
     'scan2.png': pngBytes(40, 30),
-  });
-});
-after(async () => {
-  await browser?.close();
-  await files?.cleanup();
-});
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage();
-  await openTool(page, 'Merge');
+  },
+  eachPage: (page) => openTool(page, 'Merge'),
 });
 
 const cards = () => page.getByTestId('merge-file-card');
@@ -190,12 +176,18 @@ describe('Merge', () => {
     await page.getByRole('button', { name: 'Save as one PDF — 5 pages' }).waitFor();
   });
 
-  it('hands the result to Compress', async () => {
+  it('hands the result to Compress with its name and page count', async () => {
     await addThree();
     await runButton().click();
     await page.getByRole('button', { name: 'Open in Compress →' }).click();
     await page.getByTestId('tool-grid').getByRole('button', { name: /^Compress/, pressed: true }).waitFor();
     await page.getByTestId('merge-file-card').first().waitFor({ state: 'detached' });
+    const card = page.getByTestId('pdf-card');
+    await card.waitFor();
+    assert.equal(await card.count(), 1);
+    assert.equal(await card.locator('.truncate').textContent(), 'report_merged.pdf');
+    assert.match(await card.locator('.text-xs').textContent(), /^5 pages · \d+(\.\d+)? (B|KB)$/);
+    assert.ok(await page.getByRole('button', { name: /^Compress — / }).isEnabled());
   });
 
   it('takes images as one-page PDFs and names the result after them', async () => {

@@ -1,36 +1,24 @@
 // The Organise screen in Chromium, in browser mode: order, rotation, selection, undo and the
 // three shortcuts, one-PDF saving, splitting into downloads, and the Save All name checks.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser } from './harness.mjs';
 import {
   chooseFiles,
   describePages,
   downloadOf,
-  makeFixtureFolder,
   openTool,
   pageWidthOf,
   pdfBytes,
 } from './toolFixtures.mjs';
+import { files, page, setUpToolTests } from './toolSession.mjs';
 
-let browser;
-let files;
-let page;
-
-before(async () => {
-  browser = await startBrowser();
-  files = await makeFixtureFolder({ 'report.pdf': pdfBytes(4), 'long.pdf': pdfBytes(3000) });
-});
-after(async () => {
-  await browser?.close();
-  await files?.cleanup();
-});
-beforeEach(async () => {
-  await page?.close();
-  page = await browser.newPage();
-  await openTool(page, 'Organise');
-  await chooseFiles(page, [files.path('report.pdf')]);
-  await saveOneButton(4).waitFor();
+setUpToolTests({
+  documents: { 'report.pdf': pdfBytes(4), 'long.pdf': pdfBytes(3000) },
+  eachPage: async (page) => {
+    await openTool(page, 'Organise');
+    await chooseFiles(page, [files.path('report.pdf')]);
+    await saveOneButton(4).waitFor();
+  },
 });
 
 function saveOneButton(count) {

@@ -1,50 +1,42 @@
 // Merge and Organise against a stand-in desktop shell: the page takes the desktop road (open and
 // save dialogs, folder dialog, file writes, show in folder) and the shell's side is recorded here.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { PDFDocument } from 'pdf-lib';
-import { startBrowser } from './harness.mjs';
 import { installFakeShell } from './fakeShell.mjs';
-import { makeFixtureFolder, openTool, pageWidthOf, pdfBytes } from './toolFixtures.mjs';
+import { openTool, pageWidthOf, pdfBytes } from './toolFixtures.mjs';
+import { files, page, setUpToolTests } from './toolSession.mjs';
 
-let browser;
 let shell;
-let files;
-let page;
 /** What the next file dialog answers: a list of paths, a folder, or null for a cancel. */
 let openAnswer;
 let saveAnswer;
 let writes;
 let failWriteAt;
 
-before(async () => {
-  files = await makeFixtureFolder({ 'report_a.pdf': pdfBytes(3), 'report_b.pdf': pdfBytes(2) });
-  browser = await startBrowser();
-  shell = await installFakeShell(browser.context, {
-    'plugin:image|from_bytes': () => 1,
-    'plugin:window|set_icon': () => null,
-    'plugin:dialog|open': () => openAnswer,
-    'plugin:dialog|save': () => saveAnswer,
-    'plugin:fs|read_file': ({ path }) => readFile(path),
-    'plugin:fs|write_file': ({ path }, body) => {
-      if (writes.length === failWriteAt) throw new Error('No space left on device (os error 28)');
-      writes.push({ path, body });
-      return null;
-    },
-    show_item_in_folder: () => null,
-  });
+setUpToolTests({
+  documents: { 'report_a.pdf': pdfBytes(3), 'report_b.pdf': pdfBytes(2) },
+  prepare: async (browser) => {
+    shell = await installFakeShell(browser.context, {
+      'plugin:image|from_bytes': () => 1,
+      'plugin:window|set_icon': () => null,
+      'plugin:dialog|open': () => openAnswer,
+      'plugin:dialog|save': () => saveAnswer,
+      'plugin:fs|read_file': ({ path }) => readFile(path),
+      'plugin:fs|write_file': ({ path }, body) => {
+        if (writes.length === failWriteAt) throw new Error('No space left on device (os error 28)');
+        writes.push({ path, body });
+        return null;
+      },
+      show_item_in_folder: () => null,
+    });
+  },
 });
-after(async () => {
-  await browser?.close();
-  await files?.cleanup();
-});
-beforeEach(async () => {
+beforeEach(() => {
   writes = [];
   failWriteAt = -1;
   shell.calls.length = 0;
-  await page?.close();
-  page = await browser.newPage();
 });
 
 async function chooseInDialog(paths) {

@@ -56,3 +56,44 @@ export function recordEvents(app) {
     window.__FOLVANE_BRIDGE__.dispatchEvent = (name, payload) => window.__events.push([name, payload]);
     return true;`);
 }
+
+// Watches the page's own calls (its fetches to the call scheme) without changing them: for each,
+// the command, its arguments, the bytes it sent, and its answer (JSON, or the bytes of a byte
+// answer). Bytes are kept as base64; `tappedCalls` returns the record so far.
+export function tapCalls(app) {
+  return app.execute(`
+    if (window.__tapped) { window.__tapped.length = 0; return true; }
+    const tapped = (window.__tapped = []);
+    const base64 = (buffer) => {
+      const bytes = new Uint8Array(buffer);
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    };
+    const original = window.fetch;
+    window.fetch = async (input, init = {}) => {
+      const url = String(input);
+      if (!url.startsWith('folvane-ipc:')) return original(input, init);
+      const headers = new Headers(init.headers);
+      const raw = headers.get('Content-Type') === 'application/octet-stream';
+      const entry = { key: decodeURIComponent(url.slice(url.lastIndexOf('/') + 1)) };
+      if (raw) {
+        entry.args = JSON.parse(decodeURIComponent(headers.get('Folvane-Args') || '%7B%7D'));
+        entry.sent = base64(ArrayBuffer.isView(init.body) ? init.body.slice().buffer : init.body);
+      } else if (init.body) {
+        entry.args = JSON.parse(new TextDecoder().decode(init.body));
+      }
+      tapped.push(entry);
+      const response = await original(input, init);
+      entry.ok = response.ok;
+      const body = await response.clone().arrayBuffer();
+      if ((response.headers.get('Content-Type') || '').startsWith('application/octet-stream')) entry.answerBytes = base64(body);
+      else entry.answer = body.byteLength ? JSON.parse(new TextDecoder().decode(body)) : null;
+      return response;
+    };
+    return true;`);
+}
+
+export function tappedCalls(app) {
+  return app.execute('return window.__tapped;');
+}

@@ -1,8 +1,10 @@
 // Small PDFs for the desktop tests, written here so no file needs to be committed: each page
 // carries an uncompressed content stream of text, so a lossless pass has something to shrink.
+// Each page's first line starts with `title` and the page number ("Page 1, line 0: ..."), so a
+// test can tell pages and documents apart with pdftotext.
 import { Buffer } from 'node:buffer';
 
-export function makeTextPdf(pageCount, linesPerPage = 200) {
+export function makeTextPdf(pageCount, linesPerPage = 200, title = 'Page') {
   const objects = [];
   const pageIds = [];
   objects[1] = '<< /Type /Catalog /Pages 2 0 R >>';
@@ -12,7 +14,7 @@ export function makeTextPdf(pageCount, linesPerPage = 200) {
     const contentId = next++;
     const pageId = next++;
     let text = 'BT /F1 9 Tf 20 780 Td 11 TL\n';
-    for (let l = 0; l < linesPerPage; l++) text += `(Page ${p + 1}, line ${l}: the quick brown fox jumps over the lazy dog) '\n`;
+    for (let l = 0; l < linesPerPage; l++) text += `(${title} ${p + 1}, line ${l}: the quick brown fox jumps over the lazy dog) '\n`;
     text += 'ET\n';
     objects[contentId] = `<< /Length ${Buffer.byteLength(text)} >>\nstream\n${text}endstream`;
     objects[pageId] = `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> /Contents ${contentId} 0 R >>`;

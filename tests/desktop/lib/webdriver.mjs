@@ -12,7 +12,8 @@
 // Run under `xvfb-run -a` with GSETTINGS_BACKEND=memory and NO_AT_BRIDGE=1. Each started program
 // gets its own XDG data folder (so tests never share local storage) unless `dataHome` is passed,
 // which lets a test restart the program on the same data. Caches are shared within one test
-// process unless `cacheHome` is passed.
+// process unless `cacheHome` is passed. `env` adds to the program's environment (a session bus,
+// say).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -190,7 +191,13 @@ export function programPath() {
 // Programs started by one test process share a cache folder, so Mesa compiles WebKit's shaders
 // once per test file rather than once per start.
 let sharedCache;
-function sharedCacheHome() {
+// Removes a scratch folder that WebKit's helper processes, which end a moment after the program,
+// may still be writing into; on a slow machine that moment can pass several seconds.
+export function removeWhenReleased(dir) {
+  rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+}
+
+export function sharedCacheHome() {
   if (!sharedCache) {
     sharedCache = mkdtempSync(path.join(tmpdir(), 'folvane-cache-'));
     process.once('exit', () => {
@@ -206,7 +213,7 @@ function sharedCacheHome() {
 
 // Starts the program under a driver. The program runs through exit-recorder.sh, so its process
 // id and, once it has ended, its exit code can be read.
-export async function startFolvane({ program = programPath(), dataHome, cacheHome } = {}) {
+export async function startFolvane({ program = programPath(), dataHome, cacheHome, env: extraEnv = {} } = {}) {
   const scratch = mkdtempSync(path.join(tmpdir(), 'folvane-desktop-'));
   const exitFile = path.join(scratch, 'exit-code');
   const pidFile = path.join(scratch, 'pid');
@@ -218,6 +225,7 @@ export async function startFolvane({ program = programPath(), dataHome, cacheHom
     XDG_CACHE_HOME: cacheHome ?? sharedCacheHome(),
     FOLVANE_EXIT_FILE: exitFile,
     FOLVANE_PID_FILE: pidFile,
+    ...extraEnv,
   };
   const driver = await Driver.start({ env });
   let session;
@@ -248,7 +256,7 @@ export async function startFolvane({ program = programPath(), dataHome, cacheHom
     await session.delete();
     await driver.stop();
     // The program may still be writing its data while it ends.
-    rmSync(scratch, { recursive: true, force: true, maxRetries: 10 });
+    removeWhenReleased(scratch);
   };
   return session;
 }

@@ -4,12 +4,10 @@ import { useTranslation } from 'react-i18next';
 import { DropZone } from '../../components/DropZone';
 import { StatusBar } from '../../components/StatusBar';
 import { useCompleteStatusReset } from '../../hooks/useCompleteStatusReset';
-import { loadPdfFile } from '../../lib/intake/loadPdfFile';
 import { randomId } from '../../lib/randomId';
-import { addToast } from '../../stores/toastStore';
-import { useToolStore } from '../../stores/toolStore';
 import { ErrorBox } from '../shared/ErrorBox';
 import { HandOffButton, SavePanel } from '../shared/SavePanel';
+import { useOpenPdf } from '../shared/useOpenPdf';
 import { useSaveResult } from '../shared/useSaveResult';
 import { useIncomingTransfer } from '../useIncomingTransfer';
 import { CompressBusyView } from './CompressBusyView';
@@ -71,17 +69,10 @@ export function CompressTool() {
     });
   });
 
-  const onFilesSelected = async (files: File[]) => {
-    const chosen = files[0];
-    if (!chosen) return;
-    try {
-      const { id, name, pageCount, sizeBytes, arrayBuffer } = await loadPdfFile(chosen);
-      useCompressStore.getState().setFile({ id, name, pageCount, sizeBytes, arrayBuffer });
-      clearResult();
-    } catch (failure) {
-      addToast(failure instanceof Error ? failure.message : t('error.readFailed', { name: chosen.name }));
-    }
-  };
+  const onFilesSelected = useOpenPdf((pdf) => {
+    useCompressStore.getState().setFile(pdf);
+    clearResult();
+  });
 
   const remove = () => {
     useCompressStore.getState().clearFile();
@@ -196,10 +187,7 @@ export function CompressTool() {
             }
           >
             {result.handOff && (
-              <HandOffButton
-                label={t('compress.openOrganise')}
-                onClick={() => useToolStore.getState().transferToTool('organise', result.handOff!)}
-              />
+              <HandOffButton label={t('compress.openOrganise')} onClick={() => result.handOffTo('organise')} />
             )}
           </SavePanel>
         ) : (

@@ -1,4 +1,5 @@
 import { useTranslation } from 'react-i18next';
+import { ChoiceCard } from '../shared/ChoiceCard';
 import { compressPresets, type CompressPreset } from './compressPresets';
 
 export interface PresetCardsProps {
@@ -15,33 +16,16 @@ export function PresetCards({ preset, onChange, disabled }: PresetCardsProps) {
         {t('compress.level')}
       </h3>
       <div className="grid grid-cols-3 gap-2" role="radiogroup" aria-label={t('compress.level')}>
-        {compressPresets.map((id) => {
-          const chosen = id === preset;
-          return (
-            <button
-              key={id}
-              type="button"
-              role="radio"
-              aria-checked={chosen}
-              disabled={disabled}
-              className="btn-card flex flex-col gap-1 rounded-lg p-3 text-left disabled:opacity-60"
-              style={{
-                border: `1px solid ${chosen ? 'var(--color-accent)' : 'var(--color-card-border)'}`,
-                background: chosen
-                  ? 'color-mix(in srgb, var(--color-accent) 12%, var(--color-card-bg))'
-                  : 'var(--color-card-bg)',
-              }}
-              onClick={() => onChange(id)}
-            >
-              <span className="text-sm font-semibold" style={{ color: chosen ? 'var(--color-accent)' : 'var(--color-text)' }}>
-                {t(`compress.${id}`)}
-              </span>
-              <span className="text-xs" style={{ color: 'var(--color-text-secondary)' }}>
-                {t(`compress.${id}Desc`)}
-              </span>
-            </button>
-          );
-        })}
+        {compressPresets.map((id) => (
+          <ChoiceCard
+            key={id}
+            chosen={id === preset}
+            disabled={disabled}
+            onClick={() => onChange(id)}
+            title={t(`compress.${id}`)}
+            subtitle={t(`compress.${id}Desc`)}
+          />
+        ))}
       </div>
     </div>
   );

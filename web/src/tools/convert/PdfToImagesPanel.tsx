@@ -3,9 +3,9 @@ import { useTranslation } from 'react-i18next';
 import { DropZone } from '../../components/DropZone';
 import { pickFolder, pickSavePath, type DialogFilter } from '../../lib/bridge';
 import { formatFileSize } from '../../lib/intake/formatFileSize';
-import { loadPdfFile } from '../../lib/intake/loadPdfFile';
-import { addToast } from '../../stores/toastStore';
 import { PdfDocumentCard } from '../compress/PdfDocumentCard';
+import { ChoiceCard } from '../shared/ChoiceCard';
+import { useOpenPdf } from '../shared/useOpenPdf';
 import { DESKTOP_ONLY_MESSAGE } from './convertBridge';
 import { dpiOptions, formatOptions, useConvertStore, type Dpi } from './convertStore';
 import { desktopConvertBridge } from './desktopConvertBridge';
@@ -25,30 +25,6 @@ const imageFilters: Record<ImageFormat, DialogFilter> = {
   jpg: { name: 'JPEG Images', extensions: ['jpg', 'jpeg'] },
 };
 
-function OptionCard({ chosen, disabled, onClick, title, subtitle }: { chosen: boolean; disabled: boolean; onClick: () => void; title: string; subtitle: string }) {
-  return (
-    <button
-      type="button"
-      role="radio"
-      aria-checked={chosen}
-      disabled={disabled}
-      className="btn-card flex flex-col gap-0.5 rounded-lg p-2.5 text-left disabled:opacity-60"
-      style={{
-        border: `1px solid ${chosen ? 'var(--color-accent)' : 'var(--color-card-border)'}`,
-        background: chosen ? 'color-mix(in srgb, var(--color-accent) 12%, var(--color-card-bg))' : 'var(--color-card-bg)',
-      }}
-      onClick={onClick}
-    >
-      <span className="text-sm font-semibold" style={{ color: chosen ? 'var(--color-accent)' : 'var(--color-text)' }}>
-        {title}
-      </span>
-      <span className="text-xs" style={{ color: 'var(--color-text-secondary)' }}>
-        {subtitle}
-      </span>
-    </button>
-  );
-}
-
 export function PdfToImagesPanel() {
   const { t } = useTranslation();
   const pdfFile = useConvertStore((s) => s.pdfFile);
@@ -60,17 +36,10 @@ export function PdfToImagesPanel() {
   const [pageProgress, setPageProgress] = useState<{ currentPage: number; totalPages: number } | null>(null);
   const [lastExport, setLastExport] = useState<{ format: ImageFormat; dpi: Dpi }>({ format: outputFormat, dpi });
 
-  const intake = async (files: File[]) => {
-    const chosen = files[0];
-    if (!chosen) return;
-    try {
-      const { id, name, pageCount, sizeBytes, arrayBuffer } = await loadPdfFile(chosen);
-      useConvertStore.getState().setPdfFile({ id, name, pageCount, sizeBytes, arrayBuffer });
-      setBaseField(withoutPdfSuffix(name));
-    } catch (failure) {
-      addToast(failure instanceof Error ? failure.message : t('error.readFailed', { name: chosen.name }));
-    }
-  };
+  const intake = useOpenPdf((pdf) => {
+    useConvertStore.getState().setPdfFile(pdf);
+    setBaseField(withoutPdfSuffix(pdf.name));
+  });
 
   const remove = () => {
     useConvertStore.getState().clearPdfFile();
@@ -152,7 +121,7 @@ export function PdfToImagesPanel() {
         <h3 className="text-sm font-medium" style={{ color: 'var(--color-text)' }}>{t('convert.format')}</h3>
         <div className="grid grid-cols-2 gap-2" role="radiogroup" aria-label={t('convert.format')}>
           {formatOptions.map((option) => (
-            <OptionCard key={option.value} chosen={option.value === outputFormat} disabled={isConverting} onClick={() => useConvertStore.getState().setOutputFormat(option.value)} title={option.value.toUpperCase()} subtitle={t(option.descKey)} />
+            <ChoiceCard key={option.value} compact chosen={option.value === outputFormat} disabled={isConverting} onClick={() => useConvertStore.getState().setOutputFormat(option.value)} title={option.value.toUpperCase()} subtitle={t(option.descKey)} />
           ))}
         </div>
       </div>
@@ -160,7 +129,7 @@ export function PdfToImagesPanel() {
         <h3 className="text-sm font-medium" style={{ color: 'var(--color-text)' }}>{t('convert.resolution')}</h3>
         <div className="grid grid-cols-3 gap-2" role="radiogroup" aria-label={t('convert.resolution')}>
           {dpiOptions.map((option) => (
-            <OptionCard key={option.value} chosen={option.value === dpi} disabled={isConverting} onClick={() => useConvertStore.getState().setDpi(option.value)} title={option.label} subtitle={t(option.descKey)} />
+            <ChoiceCard key={option.value} compact chosen={option.value === dpi} disabled={isConverting} onClick={() => useConvertStore.getState().setDpi(option.value)} title={option.label} subtitle={t(option.descKey)} />
           ))}
         </div>
       </div>

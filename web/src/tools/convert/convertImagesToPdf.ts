@@ -1,5 +1,7 @@
 import { PDFDocument } from 'pdf-lib';
 import { callCommand, CommandFailure, replyCount } from '../../lib/commandFailure';
+import { addImagePage, embedImage, embedKindOfName } from '../../lib/intake/imagePage';
+import { redrawAsPng } from '../../lib/intake/redrawAsPng';
 import type { ConvertBridge, ImagesToPdfResult } from './convertBridge';
 
 export interface ImageSource {
@@ -36,29 +38,11 @@ export async function convertImagesViaCommand(
 }
 
 /** Redraws an image the PDF library cannot embed (WebP, BMP, GIF...) as PNG. */
-export async function imageBytesToPng(data: Uint8Array, filename: string): Promise<Uint8Array> {
-  const url = URL.createObjectURL(new Blob([data as Uint8Array<ArrayBuffer>]));
-  try {
-    const image = new Image();
-    await new Promise<void>((resolve, reject) => {
-      image.onload = () => resolve();
-      image.onerror = () => reject(new Error(`Failed to load ${filename}`));
-      image.src = url;
-    });
-    const canvas = document.createElement('canvas');
-    canvas.width = image.naturalWidth;
-    canvas.height = image.naturalHeight;
-    const context = canvas.getContext('2d');
-    if (!context) throw new Error('Could not create canvas context');
-    context.drawImage(image, 0, 0);
-    const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
-    canvas.width = 0;
-    canvas.height = 0;
-    if (!blob) throw new Error('Canvas PNG export failed');
-    return new Uint8Array(await blob.arrayBuffer());
-  } finally {
-    URL.revokeObjectURL(url);
-  }
+export function imageBytesToPng(data: Uint8Array, filename: string): Promise<Uint8Array> {
+  return redrawAsPng(new Blob([data as Uint8Array<ArrayBuffer>]), {
+    load: `Failed to load ${filename}`,
+    export: 'Canvas PNG export failed',
+  });
 }
 
 /**
@@ -73,15 +57,8 @@ export async function convertImagesInBrowser(
 ): Promise<ImagesToPdfResult> {
   const doc = await PDFDocument.create();
   for (const [i, { data, filename }] of images.entries()) {
-    const lower = filename.toLowerCase();
-    const image =
-      lower.endsWith('.jpg') || lower.endsWith('.jpeg')
-        ? await doc.embedJpg(data)
-        : lower.endsWith('.png')
-          ? await doc.embedPng(data)
-          : await doc.embedPng(await toPng(data, filename));
-    const page = doc.addPage([image.width, image.height]);
-    page.drawImage(image, { x: 0, y: 0, width: image.width, height: image.height });
+    const image = await embedImage(doc, embedKindOfName(filename), async () => data, () => toPng(data, filename));
+    addImagePage(doc, image);
     onProgress((i + 1) / images.length);
   }
   const pdf = await doc.save();

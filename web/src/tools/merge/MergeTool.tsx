@@ -21,7 +21,6 @@ import type { PageSelection } from '../../lib/pages/pageSelection';
 import { releaseFileRenders } from '../../lib/pages/thumbnailCache';
 import { usePreviewStore } from '../../stores/previewStore';
 import { addToast } from '../../stores/toastStore';
-import { useToolStore } from '../../stores/toolStore';
 import { ErrorBox } from '../shared/ErrorBox';
 import { loadDocuments } from '../shared/loadDocuments';
 import { ProgressBlock } from '../shared/ProgressBlock';
@@ -114,10 +113,6 @@ export function MergeTool() {
     setMergeStatus({ state: 'ready' });
   };
 
-  const handOff = (tool: 'organise' | 'compress') => {
-    if (result.handOff) useToolStore.getState().transferToTool(tool, result.handOff);
-  };
-
   const previewedFile = preview.isOpen ? files.find((file) => file.id === preview.fileId) : undefined;
   const previewedSelection = (previewedFile && selectedPages[previewedFile.id]) ?? 'all';
   const previewSet = previewedFile
@@ -170,8 +165,8 @@ export function MergeTool() {
               saveLabel={t('save.save')}
               disabled={result.isSaving}
             >
-              <HandOffButton label={t('merge.openOrganise')} onClick={() => handOff('organise')} />
-              <HandOffButton label={t('merge.openCompress')} onClick={() => handOff('compress')} />
+              <HandOffButton label={t('merge.openOrganise')} onClick={() => result.handOffTo('organise')} />
+              <HandOffButton label={t('merge.openCompress')} onClick={() => result.handOffTo('compress')} />
             </SavePanel>
           ) : (
             <button

@@ -14,7 +14,6 @@ import { pageIndexRange } from '../../lib/pages/pageRange';
 import { releaseFileRenders } from '../../lib/pages/thumbnailCache';
 import { usePreviewStore } from '../../stores/previewStore';
 import { addToast } from '../../stores/toastStore';
-import { useToolStore } from '../../stores/toolStore';
 import { ErrorBox } from '../shared/ErrorBox';
 import { FileCardHeader } from '../shared/FileCardHeader';
 import { loadDocuments } from '../shared/loadDocuments';
@@ -294,10 +293,7 @@ export function OrganiseTool() {
               saveLabel={t('save.save')}
               disabled={result.isSaving}
             >
-              <HandOffButton
-                label={t('organise.openCompress')}
-                onClick={() => result.handOff && useToolStore.getState().transferToTool('compress', result.handOff)}
-              />
+              <HandOffButton label={t('organise.openCompress')} onClick={() => result.handOffTo('compress')} />
             </SavePanel>
           ) : renameOpen ? (
             <RenamePanel

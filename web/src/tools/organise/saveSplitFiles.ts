@@ -1,5 +1,6 @@
 import { hasNativeBridge, pickFolder, savePdfFile } from '../../lib/bridge';
 import { writeFile } from '../../shell/fs';
+import { pathInFolder } from '../shared/saveAllNames';
 import { resolveSaveAllNames } from './organiseFileNames';
 import type { SplitPageFile } from './splitPdfPages';
 
@@ -38,7 +39,7 @@ export async function saveSplitFiles(
     for (const [i, file] of files.entries()) {
       const name = resolved.names[i];
       // An existing file of that name in the folder is replaced.
-      if (folder) await writeFile(`${folder}/${name}`, file.data);
+      if (folder) await writeFile(pathInFolder(folder, name), file.data);
       else await savePdfFile(file.data, name);
       hooks.onProgress((i + 1) / files.length);
     }

@@ -1,4 +1,4 @@
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, renderHook } from '@testing-library/react';
 
 const bridge = vi.hoisted(() => ({
@@ -6,6 +6,7 @@ const bridge = vi.hoisted(() => ({
 }));
 vi.mock('../../lib/bridge', () => bridge);
 
+import { useToolStore } from '../../stores/toolStore';
 import { useSaveResult } from './useSaveResult';
 
 const handOff = { data: new ArrayBuffer(3), name: 'a_merged.pdf', pageCount: 2, sizeBytes: 3 };
@@ -19,6 +20,18 @@ function mountWithResult() {
 }
 
 describe('useSaveResult', () => {
+  afterEach(() => useToolStore.setState(useToolStore.getInitialState()));
+
+  it('hands the open result to another tool, and nothing once the panel is closed', () => {
+    const { hook } = mountWithResult();
+    act(() => hook.result.current.handOffTo('compress'));
+    expect(useToolStore.getState()).toMatchObject({ currentTool: 'compress', pendingTransfer: handOff });
+    useToolStore.setState(useToolStore.getInitialState());
+    act(() => hook.result.current.close());
+    act(() => hook.result.current.handOffTo('organise'));
+    expect(useToolStore.getState()).toMatchObject({ currentTool: null, pendingTransfer: null });
+  });
+
   it('keeps the panel, name and result when the dialog is cancelled', async () => {
     bridge.savePdfFile.mockResolvedValue(null);
     const { hook, onSaved, onFailed } = mountWithResult();

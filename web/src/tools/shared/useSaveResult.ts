@@ -1,6 +1,6 @@
 import { useCallback, useRef, useState } from 'react';
 import { savePdfFile } from '../../lib/bridge';
-import type { ToolTransfer } from '../../stores/toolStore';
+import { useToolStore, type ToolId, type ToolTransfer } from '../../stores/toolStore';
 import { resolveSaveName } from './pdfFileName';
 
 export const SAVE_FAILED = 'Failed to save file. Please try again.';
@@ -20,6 +20,8 @@ export interface SaveResult {
   setName: (name: string) => void;
   /** The last result's hand-off record, while the panel is open. */
   handOff: ToolTransfer | null;
+  /** Takes the result to another tool's screen; does nothing without a hand-off record. */
+  handOffTo: (tool: ToolId) => void;
   isSaving: boolean;
   /** Opens the panel on a new result. */
   present: (bytes: Uint8Array, defaultName: string, handOff: ToolTransfer | null) => void;
@@ -69,5 +71,9 @@ export function useSaveResult({ fallbackName, failureText = SAVE_FAILED, onSaved
     }
   };
 
-  return { isOpen, name, setName, handOff, isSaving, present, close, save };
+  const handOffTo = (tool: ToolId) => {
+    if (handOff) useToolStore.getState().transferToTool(tool, handOff);
+  };
+
+  return { isOpen, name, setName, handOff, handOffTo, isSaving, present, close, save };
 }
