@@ -18,11 +18,12 @@ std::string too_large(std::uint64_t width, std::uint64_t height, std::uint64_t c
          "x" + std::to_string(components) + " needs more than 512 MiB";
 }
 
-// The largest decoder reduction that keeps both sides at least as large as `target`
-// (the decoder rounds reduced sides up).
+// The largest decoder reduction that keeps both sides at least as large as `target`, so that
+// Lanczos3 only ever reduces what is left. The library rounds reduced sides down (a 1599 pixel
+// side shrunk by 2 is 799), whatever libjpeg itself would give.
 int jpeg_shrink_factor(ImageSize full, ImageSize target) {
   for (int factor : {8, 4, 2}) {
-    const auto reduced = [factor](std::uint32_t side) { return (side + factor - 1) / factor; };
+    const auto reduced = [factor](std::uint32_t side) { return side / factor; };
     if (reduced(full.width) >= target.width && reduced(full.height) >= target.height) {
       return factor;
     }
