@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compression speed and size beside Ghostscript and qpdf, on a corpus this script builds.
 #
-# Needs: a built build/bench/folvane-bench (or FOLVANE_BENCH=path), and the bench-only tools
+# Needs: a built build/bench/folvane-bench and folvane-bench-corpus beside it (or FOLVANE_BENCH=path
+# to the first), and the bench-only tools
 #   apt-get install --no-install-recommends ghostscript qpdf hyperfine python3
 # Usage: bench/compress_bench.sh [RUNS]      (RUNS per command, default 5)
 #
@@ -11,15 +12,19 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 bench=${FOLVANE_BENCH:-$here/../build/bench/folvane-bench}
+corpus=$(dirname "$bench")/folvane-bench-corpus
 runs=${1:-5}
 for tool in gs qpdf hyperfine python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool (see the header of $0)" >&2; exit 2; }
 done
-[ -x "$bench" ] || { echo "build folvane-bench first: cmake --build build --target folvane-bench" >&2; exit 2; }
+[ -x "$bench" ] && [ -x "$corpus" ] || {
+  echo "build the benches first: cmake --build build --target folvane-bench folvane-bench-corpus" >&2
+  exit 2
+}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/folvane-compress-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-"$bench" compress-corpus "$work/corpus"
+"$corpus" compress-corpus "$work/corpus"
 out="$work/out"
 mkdir -p "$out"
 

@@ -7,26 +7,23 @@
 #include "compress/inflate_stream.h"
 #include "compress/predictors.h"
 #include "compress/raw_pixels.h"
-#include "support/vips_runtime.h"
+#include "support/vips_call.h"
+#include "support/vips_library.h"
 
 namespace folvane::compress {
 namespace {
-
-struct BlobUnref {
-  void operator()(VipsBlob* blob) const { vips_area_unref(VIPS_AREA(blob)); }
-};
-using BlobPtr = std::unique_ptr<VipsBlob, BlobUnref>;
 
 std::string too_large(std::uint64_t width, std::uint64_t height, std::uint64_t components) {
   return "Image too large to decode: " + std::to_string(width) + "x" + std::to_string(height) +
          "x" + std::to_string(components) + " needs more than 512 MiB";
 }
 
-// The largest decoder reduction that keeps both sides at least as large as `target`
-// (the decoder rounds reduced sides up).
+// The largest decoder reduction that keeps both sides at least as large as `target`, so that
+// Lanczos3 only ever reduces what is left. The library rounds reduced sides down (a 1599 pixel
+// side shrunk by 2 is 799), whatever libjpeg itself would give.
 int jpeg_shrink_factor(ImageSize full, ImageSize target) {
   for (int factor : {8, 4, 2}) {
-    const auto reduced = [factor](std::uint32_t side) { return (side + factor - 1) / factor; };
+    const auto reduced = [factor](std::uint32_t side) { return side / factor; };
     if (reduced(full.width) >= target.width && reduced(full.height) >= target.height) {
       return factor;
     }
@@ -38,36 +35,39 @@ int jpeg_shrink_factor(ImageSize full, ImageSize target) {
 // borrows `content` until then.
 std::expected<DecodedImage, std::string> decode_jpeg(const std::string& content,
                                                      std::optional<std::uint32_t> max_side) {
-  if (!ensure_vips_started()) return std::unexpected("JPEG decode: the image library did not start");
-  // The blob borrows `content`; copy_memory leaves the image independent of it.
-  BlobPtr blob(vips_blob_new(nullptr, content.data(), content.size()));
-  try {
-    const auto load = [&](int shrink) {
-      return vips::VImage::jpegload_buffer(blob.get(),
-                                           vips::VImage::option()
-                                               ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                               ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
-                                               ->set("shrink", shrink));
-    };
-    vips::VImage image = load(1);
-    const ImageSize full{static_cast<std::uint32_t>(image.width()),
-                         static_cast<std::uint32_t>(image.height())};
-    if (max_side) {
-      const int shrink = jpeg_shrink_factor(full, shrunk_size(full.width, full.height, *max_side));
-      if (shrink > 1) image = load(shrink);
-    }
-    const std::uint64_t bytes = std::uint64_t(image.width()) * std::uint64_t(image.height()) *
-                                std::uint64_t(image.bands()) *
-                                vips_format_sizeof(image.format());
-    if (bytes > kMaxDecodedImageBytes) {
-      return std::unexpected("JPEG decode: " +
-                             too_large(image.width(), image.height(), image.bands()));
-    }
-    if (max_side) return DecodedImage{image, full};
-    return DecodedImage{image.copy_memory(), full};
-  } catch (const vips::VError& error) {
-    return std::unexpected("JPEG decode: " + vips_error_text(error));
+  if (vips_library() == nullptr) {
+    return std::unexpected("JPEG decode: the image library did not start");
   }
+  // The blob borrows `content`; a copy into memory leaves the image independent of it.
+  const VipsBlobRef blob = VipsBlobRef::borrowing(content.data(), content.size());
+  const auto load = [&](int shrink) {
+    return VipsCall("jpegload_buffer")
+        .set("buffer", blob)
+        .set("access", VIPS_ACCESS_SEQUENTIAL)
+        .set("fail_on", VIPS_FAIL_ON_TRUNCATED)
+        .set("shrink", shrink)
+        .image();
+  };
+  auto image = load(1);
+  if (!image) return std::unexpected("JPEG decode: " + image.error());
+  const ImageSize full{static_cast<std::uint32_t>(image->width()),
+                       static_cast<std::uint32_t>(image->height())};
+  if (max_side) {
+    const int shrink = jpeg_shrink_factor(full, shrunk_size(full.width, full.height, *max_side));
+    if (shrink > 1) {
+      image = load(shrink);
+      if (!image) return std::unexpected("JPEG decode: " + image.error());
+    }
+  }
+  if (image->pixel_bytes() > kMaxDecodedImageBytes) {
+    return std::unexpected("JPEG decode: " +
+                           too_large(image->width(), image->height(), image->bands()));
+  }
+  if (max_side) return DecodedImage{std::move(*image), full};
+  VipsImageRef in_memory =
+      VipsImageRef::adopt(vips_library()->vips_image_copy_memory(image->get()));
+  if (!in_memory) return std::unexpected("JPEG decode: " + vips_error_text());
+  return DecodedImage{std::move(in_memory), full};
 }
 
 // The inflated bytes the declared image can use: beyond them nothing is read.
@@ -81,7 +81,7 @@ unsigned __int128 usable_inflated_bytes(const ImageStreamInfo& info, std::uint32
   return static_cast<unsigned __int128>(info.width) * info.height * components;
 }
 
-std::expected<vips::VImage, std::string> decode_flate(const ImageStreamInfo& info) {
+std::expected<VipsImageRef, std::string> decode_flate(const ImageStreamInfo& info) {
   const std::uint32_t components = component_count(info.color);
   const unsigned __int128 usable = usable_inflated_bytes(info, components);
   if (usable > kMaxDecodedImageBytes) {
@@ -109,17 +109,17 @@ std::expected<DecodedImage, std::string> decode(const ImageStreamInfo& info,
   if (info.filter == "FlateDecode") {
     auto image = decode_flate(info);
     if (!image) return std::unexpected(image.error());
-    return DecodedImage{*image, {info.width, info.height}};
+    return DecodedImage{std::move(*image), {info.width, info.height}};
   }
   return std::unexpected("Unsupported filter");
 }
 
 }  // namespace
 
-std::expected<vips::VImage, std::string> decode_image_stream(const ImageStreamInfo& info) {
+std::expected<VipsImageRef, std::string> decode_image_stream(const ImageStreamInfo& info) {
   auto decoded = decode(info, std::nullopt);
   if (!decoded) return std::unexpected(decoded.error());
-  return decoded->image;
+  return std::move(decoded->image);
 }
 
 std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStreamInfo& info,

@@ -4,20 +4,20 @@
 #include <expected>
 #include <string>
 
-#include <vips/vips8>
 
 #include "compress/image_stream_info.h"
 #include "compress/shrink_to_longest_side.h"
+#include "support/vips_call.h"
 
 namespace folvane::compress {
 
 // JPEG data ("DCTDecode") through the JPEG decoder; zlib data ("FlateDecode") through
 // inflation, the predictor and sample unpacking. An image that would need more than 512 MiB is
 // refused before any large buffer is taken.
-std::expected<vips::VImage, std::string> decode_image_stream(const ImageStreamInfo& info);
+std::expected<VipsImageRef, std::string> decode_image_stream(const ImageStreamInfo& info);
 
 struct DecodedImage {
-  vips::VImage image;
+  VipsImageRef image;
   ImageSize full_size;  // the size of the stored image, which `image` may be smaller than
 };
 

@@ -115,7 +115,8 @@ ImagePassCounts run_image_pass(QPDF& document, const ImagePassSettings& settings
                           static_cast<std::uint64_t>(id.getGen()), 0, info.color,
                           estimated_pixel_bytes(info)};
     try {
-      info.content = stored_stream_bytes(object);
+      info.content = queue.spare_buffer();
+      read_stored_stream_bytes(object, info.content);
     } catch (const std::exception& error) {
       queue.submit_failure(ticket, error.what());
       continue;

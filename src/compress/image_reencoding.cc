@@ -12,7 +12,7 @@ std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info
   // The size follows from the stored image, whatever the decoder already took off.
   const ImageSize target =
       shrunk_size(decoded->full_size.width, decoded->full_size.height, settings.max_side);
-  vips::VImage scaled = resize_exactly(decoded->image, target);
+  const VipsImageRef scaled = resize_exactly(decoded->image, target);
   auto jpeg = encode_jpeg(scaled, settings.quality);
   if (!jpeg && info.filter == "DCTDecode") {
     // JPEG data is decoded during the encoding; a full decode tells whose failure it was.

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <libdeflate.h>
 #include <zlib.h>
+
+#include "support/huge_pages.h"
 
 namespace folvane::compress {
 namespace {
@@ -63,6 +68,7 @@ std::expected<std::string, std::string> inflate_with(std::string_view data, int 
   bool done = false;
   while (!done && error.empty()) {
     out.resize_and_overwrite(capacity, [&](char* buffer, std::size_t size) {
+      prefer_huge_pages(buffer + produced, size - produced);
       while (true) {
         if (produced == max_output) {
           done = true;
@@ -99,10 +105,40 @@ std::expected<std::string, std::string> inflate_with(std::string_view data, int 
   return out;
 }
 
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// libdeflate inflates a whole zlib stream two to three times as fast as zlib, but only into a
+// buffer sized beforehand and only all or nothing. A stream it cannot finish within
+// `max_output` bytes, or at all, is left to zlib, which then gives the same bytes or the same
+// error it always did; what it does finish is byte for byte what zlib would give.
+std::optional<std::string> inflate_whole_zlib_stream(std::string_view data,
+                                                     std::size_t max_output) {
+  if (max_output == SIZE_MAX) return std::nullopt;  // no bound to size the buffer by
+  std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) return std::nullopt;
+  std::string out;
+  bool whole = false;
+  out.resize_and_overwrite(first_capacity(data.size(), max_output), [&](char* buffer,
+                                                                        std::size_t size) {
+    prefer_huge_pages(buffer, size);
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    whole = libdeflate_zlib_decompress_ex(decompressor.get(), data.data(), data.size(), buffer,
+                                          size, &consumed, &produced) == LIBDEFLATE_SUCCESS;
+    return whole ? produced : 0;
+  });
+  if (!whole) return std::nullopt;
+  return out;
+}
+
 }  // namespace
 
 std::expected<std::string, std::string> inflate_stream(std::string_view data,
                                                        std::size_t max_output) {
+  if (auto whole = inflate_whole_zlib_stream(data, max_output)) return std::move(*whole);
   if (auto zlib = inflate_with(data, kZlibWindow, max_output)) return zlib;
   auto raw = inflate_with(data, kRawDeflateWindow, max_output);
   if (!raw) return std::unexpected("Deflate inflate failed: " + raw.error());

@@ -5,13 +5,13 @@
 #include <expected>
 #include <string>
 
-#include <vips/vips8>
+#include "support/vips_call.h"
 
 namespace folvane::compress {
 
 // An 8-bit grey image becomes a one-component JPEG; anything else is first made 8-bit RGB
 // (alpha dropped, deeper samples scaled down). Fails with "JPEG encode error: {e}".
-std::expected<std::string, std::string> encode_jpeg(const vips::VImage& image,
+std::expected<std::string, std::string> encode_jpeg(const VipsImageRef& image,
                                                     std::uint8_t quality);
 
 }  // namespace folvane::compress

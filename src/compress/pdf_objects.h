@@ -16,4 +16,8 @@ std::vector<QPDFObjectHandle> objects_in_id_order(QPDF& document);
 // Throws the library's exception when they cannot be read.
 std::string stored_stream_bytes(QPDFObjectHandle stream);
 
+// The same into `bytes`, whose old content is dropped and whose memory is used again: a buffer
+// that already held an earlier image's bytes is filled without fresh page faults.
+void read_stored_stream_bytes(QPDFObjectHandle stream, std::string& bytes);
+
 }  // namespace folvane::compress

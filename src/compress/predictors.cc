@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/huge_pages.h"
+
 namespace folvane::compress {
 namespace {
 
@@ -27,6 +29,7 @@ std::string undo_png_predictor(std::string_view data, std::uint32_t width, std::
 
   const std::uint64_t rows_present = data.size() / (row_length + 1) + 1;
   out.reserve(std::min<std::uint64_t>(height, rows_present) * row_length);
+  prefer_huge_pages(out.data(), out.capacity());
   std::string previous(row_length, '\0');
   std::string row(row_length, '\0');
   for (std::uint64_t i = 0; i < height; ++i) {
@@ -62,7 +65,12 @@ std::string undo_png_predictor(std::string_view data, std::uint32_t width, std::
 
 std::string undo_tiff_predictor(std::string_view data, std::uint32_t width,
                                 std::uint32_t components) {
-  std::string out(data);
+  std::string out;
+  out.resize_and_overwrite(data.size(), [&](char* buffer, std::size_t size) {
+    prefer_huge_pages(buffer, size);
+    std::copy(data.begin(), data.end(), buffer);
+    return size;
+  });
   const std::uint64_t row_length = std::uint64_t{width} * components;
   if (row_length == 0 || out.size() < row_length) return out;
   auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "support/vips_runtime.h"
+#include "support/huge_pages.h"
+#include "support/vips_call.h"
+#include "support/vips_library.h"
 
 namespace folvane::compress {
 namespace {
@@ -37,32 +39,31 @@ void free_samples(VipsImage*, gpointer samples) { delete static_cast<std::string
 
 // The image takes the samples over (no copy of what may be hundreds of megabytes) and frees
 // them when it closes.
-std::expected<vips::VImage, std::string> image_from_samples(std::string samples,
+std::expected<VipsImageRef, std::string> image_from_samples(std::string samples,
                                                             std::uint32_t width,
                                                             std::uint32_t height, int bands,
                                                             PixelColorSpace color) {
-  if (!ensure_vips_started() || width == 0 || height == 0 || width > INT_MAX ||
-      height > INT_MAX) {
+  const VipsLibrary* lib = vips_library();
+  if (lib == nullptr || width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) {
     return std::unexpected(creation_failure(color));
   }
   const std::size_t size = std::size_t{width} * height * static_cast<std::size_t>(bands);
   auto owned = std::make_unique<std::string>(std::move(samples));
-  VipsImage* wrapped = vips_image_new_from_memory(owned->data(), size, static_cast<int>(width),
-                                                  static_cast<int>(height), bands,
-                                                  VIPS_FORMAT_UCHAR);
-  if (wrapped == nullptr) {
-    vips_error_clear();
+  VipsImageRef wrapped = VipsImageRef::adopt(lib->vips_image_new_from_memory(
+      owned->data(), size, static_cast<int>(width), static_cast<int>(height), bands,
+      VIPS_FORMAT_UCHAR));
+  if (!wrapped) {
+    lib->vips_error_clear();
     return std::unexpected(creation_failure(color));
   }
-  g_signal_connect(wrapped, "postclose", G_CALLBACK(free_samples), owned.release());
-  vips::VImage image(wrapped);
-  try {
-    auto interpretation = bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
-    return image.copy(vips::VImage::option()->set("interpretation", interpretation));
-  } catch (const vips::VError& error) {
-    vips_error_text(error);
-    return std::unexpected(creation_failure(color));
-  }
+  g_signal_connect(wrapped.get(), "postclose", G_CALLBACK(free_samples), owned.release());
+  auto image = VipsCall("copy")
+                   .set("in", wrapped)
+                   .set("interpretation",
+                        bands == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB)
+                   .image();
+  if (!image) return std::unexpected(creation_failure(color));
+  return image;
 }
 
 }  // namespace
@@ -72,7 +73,7 @@ Rgb8 cmyk_to_rgb(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k)
   return {channel(c, key), channel(m, key), channel(y, key)};
 }
 
-std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string data,
+std::expected<VipsImageRef, std::string> raw_pixels_to_image(std::string data,
                                                              std::uint32_t width,
                                                              std::uint32_t height,
                                                              PixelColorSpace color,
@@ -100,6 +101,7 @@ std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string data,
       const std::size_t pixels = needed_bytes / 4;
       std::string rgb;
       rgb.resize_and_overwrite(pixels * 3, [&](char* buffer, std::size_t size) {
+        prefer_huge_pages(buffer, size);
         const auto* in = reinterpret_cast<const std::uint8_t*>(data.data());
         auto* out = reinterpret_cast<std::uint8_t*>(buffer);
         for (std::size_t i = 0; i < pixels; ++i, in += 4, out += 3) {

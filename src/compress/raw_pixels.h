@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include <vips/vips8>
 
 #include "compress/image_stream_info.h"
+#include "support/vips_call.h"
 
 namespace folvane::compress {
 
@@ -16,7 +16,7 @@ namespace folvane::compress {
 // Takes the bytes by value: a caller done with them moves them in and they are not copied.
 // Fails with "Unsupported bits per component: {bpc}", "Pixel data too short: ...", or the
 // "Failed to create ... image" texts when the image library refuses the size.
-std::expected<vips::VImage, std::string> raw_pixels_to_image(std::string data,
+std::expected<VipsImageRef, std::string> raw_pixels_to_image(std::string data,
                                                              std::uint32_t width,
                                                              std::uint32_t height,
                                                              PixelColorSpace color,

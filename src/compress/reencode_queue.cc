@@ -13,6 +13,9 @@ namespace {
 // than two was slower when measured on a busy machine: the threads only fought for memory.
 constexpr std::size_t kMaxImagesAtOnce = 2;
 
+// Buffers larger than this are let go rather than kept for the next image.
+constexpr std::size_t kLargestSpare = 32 << 20;
+
 }  // namespace
 
 ReencodeQueue::ReencodeQueue(const ImagePassSettings& settings, Commit commit)
@@ -41,18 +44,28 @@ void ReencodeQueue::submit(const ReencodeTicket& ticket, ImageStreamInfo info) {
   bytes_in_flight_ += ticket.estimated_bytes;
   in_flight_.push_back(
       {ticket, std::async(std::launch::async,
-                          [info = std::move(info), settings = settings_]() -> ReencodeOutcome {
+                          [info = std::move(info), settings = settings_]() mutable -> Finished {
+                            Finished done;
                             try {
-                              return reencode_image(info, settings);
+                              done.outcome = reencode_image(info, settings);
                             } catch (const std::exception& error) {
-                              return std::unexpected(std::string(error.what()));
+                              done.outcome = std::unexpected(std::string(error.what()));
                             }
+                            done.stored = std::move(info.content);
+                            return done;
                           })});
 }
 
+std::string ReencodeQueue::spare_buffer() {
+  if (spare_.empty()) return {};
+  std::string buffer = std::move(spare_.back());
+  spare_.pop_back();
+  return buffer;
+}
+
 void ReencodeQueue::submit_failure(const ReencodeTicket& ticket, std::string error) {
-  std::promise<ReencodeOutcome> failed;
-  failed.set_value(std::unexpected(std::move(error)));
+  std::promise<Finished> failed;
+  failed.set_value(Finished{std::unexpected(std::move(error)), {}});
   in_flight_.push_back({ticket, failed.get_future()});
 }
 
@@ -60,8 +73,11 @@ void ReencodeQueue::commit_oldest() {
   Entry entry = std::move(in_flight_.front());
   in_flight_.pop_front();
   bytes_in_flight_ -= std::min(bytes_in_flight_, entry.ticket.estimated_bytes);
-  ReencodeOutcome outcome = entry.outcome.get();
-  commit_(entry.ticket, outcome);
+  Finished done = entry.finished.get();
+  if (done.stored.capacity() != 0 && done.stored.capacity() <= kLargestSpare) {
+    spare_.push_back(std::move(done.stored));
+  }
+  commit_(entry.ticket, done.outcome);
 }
 
 void ReencodeQueue::finish() {

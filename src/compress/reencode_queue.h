@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "compress/image_reencoding.h"
 
@@ -38,15 +39,22 @@ class ReencodeQueue {
   ~ReencodeQueue();
 
   void submit(const ReencodeTicket& ticket, ImageStreamInfo info);
+  // A buffer for the next image's stored bytes: one an earlier image has finished with, when
+  // there is one, so its memory is filled again instead of fresh memory.
+  std::string spare_buffer();
   // An image that failed before it could go out, committed in its turn.
   void submit_failure(const ReencodeTicket& ticket, std::string error);
   // Commits everything still out.
   void finish();
 
  private:
+  struct Finished {
+    ReencodeOutcome outcome;
+    std::string stored;  // the image's stored bytes, for spare_buffer()
+  };
   struct Entry {
     ReencodeTicket ticket;
-    std::future<ReencodeOutcome> outcome;
+    std::future<Finished> finished;
   };
   void commit_oldest();
   void make_room_for(std::uint64_t estimated_bytes);
@@ -56,6 +64,7 @@ class ReencodeQueue {
   std::size_t max_in_flight_;
   std::uint64_t bytes_in_flight_ = 0;
   std::deque<Entry> in_flight_;
+  std::vector<std::string> spare_;
 };
 
 }  // namespace folvane::compress

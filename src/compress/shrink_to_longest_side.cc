@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "support/vips_runtime.h"
+#include "support/vips_call.h"
 
 namespace folvane::compress {
 namespace {
@@ -16,13 +16,28 @@ std::uint32_t scaled_side(std::uint32_t side, double scale) {
 }
 
 // vips rounds the scaled size; a side one pixel off is cropped or extended to the exact size.
-vips::VImage to_exact_size(vips::VImage image, int width, int height) {
+std::expected<VipsImageRef, std::string> to_exact_size(VipsImageRef image, int width,
+                                                       int height) {
   if (image.width() > width || image.height() > height) {
-    image = image.crop(0, 0, std::min(width, image.width()), std::min(height, image.height()));
+    auto cropped = VipsCall("extract_area")
+                       .set("input", image)
+                       .set("left", 0)
+                       .set("top", 0)
+                       .set("width", std::min(width, image.width()))
+                       .set("height", std::min(height, image.height()))
+                       .image();
+    if (!cropped) return cropped;
+    image = std::move(*cropped);
   }
   if (image.width() < width || image.height() < height) {
-    image = image.embed(0, 0, width, height,
-                        vips::VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    return VipsCall("embed")
+        .set("in", image)
+        .set("x", 0)
+        .set("y", 0)
+        .set("width", width)
+        .set("height", height)
+        .set("extend", VIPS_EXTEND_COPY)
+        .image();
   }
   return image;
 }
@@ -35,28 +50,30 @@ ImageSize shrunk_size(std::uint32_t width, std::uint32_t height, std::uint32_t m
   return {scaled_side(width, scale), scaled_side(height, scale)};
 }
 
-vips::VImage shrink_to_longest_side(const vips::VImage& image, std::uint32_t max_side) {
+VipsImageRef shrink_to_longest_side(const VipsImageRef& image, std::uint32_t max_side) {
   return resize_exactly(image, shrunk_size(static_cast<std::uint32_t>(image.width()),
                                            static_cast<std::uint32_t>(image.height()), max_side));
 }
 
-vips::VImage resize_exactly(const vips::VImage& image, ImageSize target) {
+VipsImageRef resize_exactly(const VipsImageRef& image, ImageSize target) {
   const auto width = static_cast<std::uint32_t>(image.width());
   const auto height = static_cast<std::uint32_t>(image.height());
   if (target.width == width && target.height == height) return image;
-  try {
-    const double hscale = static_cast<double>(target.width) / width;
-    const double vscale = static_cast<double>(target.height) / height;
-    vips::VImage resized = image.resize(hscale, vips::VImage::option()
-                                                    ->set("vscale", vscale)
-                                                    ->set("kernel", VIPS_KERNEL_LANCZOS3));
-    return to_exact_size(resized, static_cast<int>(target.width), static_cast<int>(target.height));
-  } catch (const vips::VError& error) {
-    // Building the operation failed (it runs only when encoded): keep the full size, which
-    // the dictionary then records.
-    vips_error_text(error);
-    return image;
+  const double hscale = static_cast<double>(target.width) / width;
+  const double vscale = static_cast<double>(target.height) / height;
+  auto resized = VipsCall("resize")
+                     .set("in", image)
+                     .set("scale", hscale)
+                     .set("vscale", vscale)
+                     .set("kernel", VIPS_KERNEL_LANCZOS3)
+                     .image();
+  if (resized) {
+    resized = to_exact_size(std::move(*resized), static_cast<int>(target.width),
+                            static_cast<int>(target.height));
   }
+  // Building an operation failed (they run only when encoded): keep the full size, which the
+  // dictionary then records.
+  return resized ? std::move(*resized) : image;
 }
 
 }  // namespace folvane::compress

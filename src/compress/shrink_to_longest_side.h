@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include <vips/vips8>
+#include "support/vips_call.h"
 
 namespace folvane::compress {
 
@@ -17,9 +17,9 @@ struct ImageSize {
 ImageSize shrunk_size(std::uint32_t width, std::uint32_t height, std::uint32_t max_side);
 
 // The image itself, or a Lanczos3-resized copy of exactly shrunk_size(); the pixel type stays.
-vips::VImage shrink_to_longest_side(const vips::VImage& image, std::uint32_t max_side);
+VipsImageRef shrink_to_longest_side(const VipsImageRef& image, std::uint32_t max_side);
 
 // The image resized with Lanczos3 to exactly `size` (itself when it already has that size).
-vips::VImage resize_exactly(const vips::VImage& image, ImageSize size);
+VipsImageRef resize_exactly(const VipsImageRef& image, ImageSize size);
 
 }  // namespace folvane::compress

@@ -1,11 +1,12 @@
 #include "convert/image_decode.h"
 
-#include <string>
 #include <limits>
+#include <string>
 
-#include <vips/vips8>
+#include <glib.h>
 
-#include "support/vips_runtime.h"
+#include "support/vips_call.h"
+#include "support/vips_library.h"
 
 namespace folvane::convert {
 
@@ -13,64 +14,84 @@ void ImageLibraryFree::operator()(void* memory) const { g_free(memory); }
 
 namespace {
 
-using vips::VImage;
+using Step = std::expected<VipsImageRef, std::string>;
 
 // libvips keeps one error buffer for the whole process, so its text may belong to another
-// thread's work; callers get our own wording and the buffer is cleared.
-template <typename T>
-std::unexpected<T> vips_failure(T error) {
-  vips_error_clear();
+// thread's work; callers get our own wording, and VipsCall has already cleared the buffer.
+std::unexpected<std::string> failure(std::string error) {
   return std::unexpected(std::move(error));
 }
 
-std::expected<VImage, std::string> to_rgb8(VImage image) {
-  try {
-    if (image.has_alpha()) image = image.extract_band(0, VImage::option()->set("n", image.bands() - 1));
-    try {
-      image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-    } catch (const vips::VError&) {
-      // An interpretation libvips cannot convert from: take the samples as they are.
-      vips_error_clear();
-      if (image.format() == VIPS_FORMAT_USHORT)
-        image = image.cast(VIPS_FORMAT_UCHAR, VImage::option()->set("shift", true));
-    }
-    if (image.bands() == 1) image = image.bandjoin({image, image});
-    else if (image.bands() == 2) image = image.extract_band(0).bandjoin({image.extract_band(0), image.extract_band(0)});
-    else if (image.bands() > 3) image = image.extract_band(0, VImage::option()->set("n", 3));
-    if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
-    return image;
-  } catch (const vips::VError&) {
-    return vips_failure(std::string("the image could not be converted to RGB"));
+Step bands_of(const VipsImageRef& image, int first, int count) {
+  return VipsCall("extract_band").set("in", image).set("band", first).set("n", count).image();
+}
+
+Step to_rgb8(VipsImageRef image) {
+  const char* const kFailed = "the image could not be converted to RGB";
+  Step step = std::move(image);
+  if (step->has_alpha()) {
+    step = bands_of(*step, 0, step->bands() - 1);
+    if (!step) return failure(kFailed);
   }
+  if (Step rgb = VipsCall("colourspace")
+                     .set("in", *step)
+                     .set("space", VIPS_INTERPRETATION_sRGB)
+                     .image()) {
+    step = std::move(rgb);
+  } else if (step->format() == VIPS_FORMAT_USHORT) {
+    // An interpretation libvips cannot convert from: take the samples as they are.
+    step = VipsCall("cast")
+               .set("in", *step)
+               .set("format", VIPS_FORMAT_UCHAR)
+               .set("shift", true)
+               .image();
+    if (!step) return failure(kFailed);
+  }
+  if (step->bands() == 1 || step->bands() == 2) {
+    Step first = step->bands() == 1 ? step : bands_of(*step, 0, 1);
+    if (!first) return failure(kFailed);
+    const VipsImageRef planes[] = {*first, *first, *first};
+    step = VipsCall("bandjoin").set("in", std::span<const VipsImageRef>(planes)).image();
+  } else if (step->bands() > 3) {
+    step = bands_of(*step, 0, 3);
+  }
+  if (!step) return failure(kFailed);
+  if (step->format() != VIPS_FORMAT_UCHAR) {
+    step = VipsCall("cast").set("in", *step).set("format", VIPS_FORMAT_UCHAR).image();
+    if (!step) return failure(kFailed);
+  }
+  return step;
 }
 
 }  // namespace
 
 std::expected<RgbImage, std::string> decode_to_rgb8(std::span<const std::uint8_t> data) {
-  ensure_vips_started();
-  if (vips_foreign_find_load_buffer(data.data(), data.size()) == nullptr)
-    return vips_failure(std::string("The image format could not be determined"));
-  VImage image;
-  try {
-    image = VImage::new_from_buffer(data.data(), data.size(), "",
-                                    VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-  } catch (const vips::VError&) {
-    return vips_failure(std::string("the image header could not be read"));
+  const VipsLibrary* lib = vips_library();
+  if (lib == nullptr) return failure("the image library did not start");
+  const char* loader = lib->vips_foreign_find_load_buffer(data.data(), data.size());
+  if (loader == nullptr) {
+    lib->vips_error_clear();
+    return failure("The image format could not be determined");
   }
+  // The blob borrows `data`, which outlives the decoding below.
+  auto image = VipsCall(loader)
+                   .set("buffer", VipsBlobRef::borrowing(data.data(), data.size()))
+                   .set("access", VIPS_ACCESS_SEQUENTIAL)
+                   .image();
+  if (!image) return failure("the image header could not be read");
   // The header gives the decoded size before any pixel is touched.
-  const std::uint64_t decoded = static_cast<std::uint64_t>(image.width()) * image.height() *
-                                image.bands() * vips_format_sizeof(image.format());
+  const std::uint64_t decoded = image->pixel_bytes();
   if (decoded > kImageAllocationLimit)
     return std::unexpected("memory limit exceeded: " + std::to_string(decoded) +
                            " bytes needed, " + std::to_string(kImageAllocationLimit) + " allowed");
-  auto rgb = to_rgb8(image);
+  auto rgb = to_rgb8(std::move(*image));
   if (!rgb) return std::unexpected(rgb.error());
   RgbImage out;
-  try {
-    void* memory = rgb->write_to_memory(&out.size);
-    out.pixels.reset(static_cast<std::uint8_t*>(memory));
-  } catch (const vips::VError&) {
-    return vips_failure(std::string("the image data could not be decoded"));
+  out.pixels.reset(
+      static_cast<std::uint8_t*>(lib->vips_image_write_to_memory(rgb->get(), &out.size)));
+  if (!out.pixels) {
+    lib->vips_error_clear();
+    return failure("the image data could not be decoded");
   }
   out.width = static_cast<std::uint32_t>(rgb->width());
   out.height = static_cast<std::uint32_t>(rgb->height());

@@ -15,6 +15,8 @@ using convert::make_stream;
 using convert::PdfDictionary;
 using convert::PdfDocument;
 using convert::PdfObject;
+using convert::read_file_into;
+using convert::StreamData;
 using convert::read_jpeg_size;
 using convert::ZlibDeflater;
 namespace {
@@ -24,7 +26,7 @@ struct ImageStream {
   std::uint32_t height = 0;
   std::string_view color_space;
   std::string_view filter;
-  ByteBuffer data;
+  StreamData data;
 };
 
 // JPEG data goes in as it is; the page only needs its size and colour space, both read from the
@@ -34,17 +36,18 @@ bool is_jpeg(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
-std::expected<ImageStream, std::string> jpeg_stream(const std::string& path, ByteBuffer bytes) {
+// `bytes` live in the document's arena, and stay there as the stream's data.
+std::expected<ImageStream, std::string> jpeg_stream(const std::string& path,
+                                                    std::span<const std::uint8_t> bytes) {
   auto size = read_jpeg_size(bytes);
   if (!size)
     return std::unexpected("Failed to read dimensions of " + path + ": " + size.error().message);
-  ImageStream stream{size->width, size->height, jpeg_scan_color_space(bytes), "DCTDecode", {}};
-  stream.data = std::move(bytes);
-  return stream;
+  return ImageStream{size->width, size->height, jpeg_scan_color_space(bytes), "DCTDecode",
+                     StreamData(bytes)};
 }
 
 std::expected<ImageStream, std::string> decoded_stream(const std::string& path,
-                                                       const ByteBuffer& bytes,
+                                                       std::span<const std::uint8_t> bytes,
                                                        ZlibDeflater& deflater) {
   auto image = decode_to_rgb8(bytes);
   if (!image) return std::unexpected("Failed to decode image " + path + ": " + image.error());
@@ -70,10 +73,12 @@ std::expected<ImagesToPdfResult, std::string> build_pdf_from_images(
   const std::uint32_t pages_number = document.reserve();
   std::string kids;
   for (const std::string& path : image_paths) {
-    auto bytes = read_whole_file(path);
+    auto bytes = read_file_into(path, document.arena());
     if (!bytes) return std::unexpected("Failed to read " + path + ": " + bytes.error());
-    auto image = is_jpeg(*bytes) ? jpeg_stream(path, std::move(*bytes))
-                                 : decoded_stream(path, *bytes, pixels_deflater);
+    const bool jpeg = is_jpeg(*bytes);
+    auto image = jpeg ? jpeg_stream(path, *bytes) : decoded_stream(path, *bytes, pixels_deflater);
+    // A decoded image keeps only its pixels; the room its file took goes to the next file.
+    if (!jpeg) document.arena().shrink_last(*bytes, 0);
     if (!image) return std::unexpected(image.error());
 
     const std::uint32_t w = image->width, h = image->height;

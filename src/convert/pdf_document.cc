@@ -40,7 +40,7 @@ std::string PdfDictionary::serialize() const {
   return out;
 }
 
-PdfObject make_stream(PdfDictionary dictionary, ByteBuffer data) {
+PdfObject make_stream(PdfDictionary dictionary, StreamData data) {
   dictionary.set("Length", std::to_string(data.size()));
   return PdfObject{std::move(dictionary), std::move(data)};
 }
@@ -71,7 +71,7 @@ void PdfDocument::compress_streams() {
   ZlibDeflater deflater(9);
   for (auto& object : objects_) {
     if (!object || !object->stream || object->dictionary.find("Filter")) continue;
-    auto packed = deflater.deflate(*object->stream);
+    auto packed = deflater.deflate(object->stream->bytes());
     if (!packed || packed->size() + 19 >= object->stream->size()) continue;
     object->dictionary.set("Length", std::to_string(packed->size()));
     object->dictionary.set("Filter", "/FlateDecode");

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "convert/stream_arena.h"
 #include "lib/records.h"
 #include "support/byte_buffer.h"
 
@@ -26,16 +28,40 @@ class PdfDictionary {
   std::vector<std::pair<std::string, std::string>> entries_;
 };
 
-struct PdfObject {
-  PdfDictionary dictionary;
-  std::optional<ByteBuffer> stream;  // its /Length is kept equal to the data's size
+// A stream's data: bytes of its own, or bytes in the arena of the document that holds it.
+class StreamData {
+ public:
+  StreamData(ByteBuffer owned) : owned_(std::move(owned)), bytes_(owned_) {}  // NOLINT
+  StreamData(std::span<const std::uint8_t> in_arena) : bytes_(in_arena) {}      // NOLINT
+  StreamData(StreamData&& other) noexcept { *this = std::move(other); }
+  StreamData& operator=(StreamData&& other) noexcept {
+    const bool owned = other.bytes_.data() == other.owned_.data();
+    owned_ = std::move(other.owned_);
+    bytes_ = owned ? std::span<const std::uint8_t>(owned_) : other.bytes_;
+    return *this;
+  }
+  const std::uint8_t* data() const { return bytes_.data(); }
+  std::size_t size() const { return bytes_.size(); }
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
+
+ private:
+  ByteBuffer owned_;
+  std::span<const std::uint8_t> bytes_;
 };
 
-PdfObject make_stream(PdfDictionary dictionary, ByteBuffer data);
+struct PdfObject {
+  PdfDictionary dictionary;
+  std::optional<StreamData> stream;  // its /Length is kept equal to the data's size
+};
+
+PdfObject make_stream(PdfDictionary dictionary, StreamData data);
 
 class PdfDocument {
  public:
   explicit PdfDocument(std::string version);
+
+  // Room for stream data that lives as long as the document.
+  StreamArena& arena() { return arena_; }
 
   // Numbers start at 1 and are handed out in order by both calls.
   std::uint32_t reserve();
@@ -52,6 +78,7 @@ class PdfDocument {
   std::expected<void, std::string> save(const std::string& path) const;
 
  private:
+  StreamArena arena_;  // declared first: the objects' data may point into it
   std::string version_;
   std::vector<std::optional<PdfObject>> objects_;  // index = number - 1
   PdfDictionary trailer_;

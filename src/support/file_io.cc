@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "support/file_descriptor.h"
+#include "support/huge_pages.h"
 
 namespace folvane {
 inline namespace convert_files {
@@ -25,6 +26,7 @@ std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path) 
   if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_error());
   if (S_ISDIR(st.st_mode)) return std::unexpected(std::strerror(EISDIR));
   ByteBuffer data(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  prefer_huge_pages(data.data(), data.size());
   std::size_t have = 0;
   for (;;) {
     ssize_t got;

@@ -43,6 +43,42 @@ TEST(InflateStream, StopsAtTheBytesTheCallerCanUse) {
   EXPECT_EQ(inflated->size(), 4096u);
 }
 
+// Callers that know what an image can use pass that bound, and a whole stream within it takes a
+// faster decoder than the unbounded call: both must agree, byte for byte and error for error.
+TEST(InflateStream, BoundedGivesTheUnboundedResultCutToTheBound) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += static_cast<char>((i * 7919) % 251);
+  const std::string zlib = test::zlib_of(text);
+  const std::string raw = zlib.substr(2, zlib.size() - 6);
+  std::string bad_checksum = zlib;
+  bad_checksum.back() = static_cast<char>(bad_checksum.back() ^ 1);
+  const std::string with_trailing_bytes = zlib + "trailing";
+  struct Case {
+    const char* name;
+    const std::string& data;
+    std::size_t bound;
+  } cases[] = {
+      {"bound above the length", zlib, text.size() + 1000},
+      {"bound exactly the length", zlib, text.size()},
+      {"bound below the length", zlib, 12345},
+      {"raw deflate", raw, text.size() + 1},
+      {"bad checksum", bad_checksum, text.size() + 1},
+      {"bad checksum, bound exactly the length", bad_checksum, text.size()},
+      {"bytes after the stream", with_trailing_bytes, text.size() + 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto unbounded = inflate_stream(c.data);
+    auto bounded = inflate_stream(c.data, c.bound);
+    ASSERT_EQ(bounded.has_value(), unbounded.has_value());
+    if (!bounded) {
+      EXPECT_EQ(bounded.error(), unbounded.error());
+      continue;
+    }
+    EXPECT_EQ(*bounded, unbounded->substr(0, c.bound));
+  }
+}
+
 struct PngCase {
   const char* name;
   std::string stored;
@@ -92,8 +128,8 @@ TEST(TiffPredictor, AddsAlongWholeRowsOnly) {
   EXPECT_EQ(undo_tiff_predictor(bytes({1, 1, 1, 1}), 4, 1), bytes({1, 2, 3, 4}));
 }
 
-std::vector<int> pixel(const vips::VImage& image, int x, int y) {
-  std::vector<double> values = image.getpoint(x, y);
+std::vector<int> pixel(const VipsImageRef& image, int x, int y) {
+  std::vector<double> values = test::vimage_of(image).getpoint(x, y);
   return std::vector<int>(values.begin(), values.end());
 }
 

@@ -235,6 +235,33 @@ TEST_F(ImagePassTest, HostileImagesEndAsWarnings) {
       "/DCTDecode"));
 }
 
+// Several images are at work at once and their buffers are used again by later images, each
+// smaller than the one before: every image must still end up with its own pixels.
+TEST_F(ImagePassTest, EveryImageKeepsItsOwnPixels) {
+  test::PdfFixture pdf;
+  QPDFObjectHandle page = pdf.add_page();
+  std::vector<vips::VImage> originals;
+  for (int i = 0; i < 8; ++i) {
+    const int width = 420 - 30 * i, height = 300 - 20 * i;
+    originals.push_back(test::photo_like(width, height, 3, 10 + i));
+    pdf.add_image(page, rgb_dict(width, height),
+                  test::zlib_of(test::pixels_of(originals.back())));
+  }
+  auto out = compress(pdf, "balanced");
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    SCOPED_TRACE(i);
+    QPDFObjectHandle image = page_image(out->qpdf, 0, test::image_name(int(i)));
+    ASSERT_TRUE(image.getDict().getKey("/Filter").isNameAndEquals("/DCTDecode"));
+    const std::string jpeg = test::raw_bytes(image);
+    vips::VImage back = vips::VImage::new_from_buffer(jpeg.data(), jpeg.size(), "");
+    ASSERT_EQ(back.width(), originals[i].width());
+    ASSERT_EQ(back.height(), originals[i].height());
+    // JPEG at quality 75 stays within a few levels; another image's pixels are far off.
+    EXPECT_LT((back.cast(VIPS_FORMAT_FLOAT) - originals[i]).abs().avg(), 6.0);
+  }
+  EXPECT_EQ(log_.records().back().second, "Image processing complete: 8/8 images");
+}
+
 TEST_F(ImagePassTest, UnusedImagesAreHandledLikeAnyOther) {
   test::PdfFixture pdf;
   QPDFObjectHandle page = pdf.add_page();

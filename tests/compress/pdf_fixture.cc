@@ -10,7 +10,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include "support/vips_runtime.h"
+#include "support/vips_library.h"
 
 namespace folvane::compress::test {
 
@@ -71,7 +71,7 @@ void PdfFixture::write(const std::filesystem::path& path) {
 }
 
 vips::VImage photo_like(int width, int height, int bands, int seed) {
-  ensure_vips_started();
+  vips_library();
   // Coarse noise blown up with a smooth interpolator: soft shapes and gradients.
   const int cells_x = std::max(2, width / 40);
   const int cells_y = std::max(2, height / 40);
@@ -94,6 +94,12 @@ vips::VImage photo_like(int width, int height, int bands, int seed) {
       .crop(0, 0, width, height)
       .cast(VIPS_FORMAT_UCHAR)
       .copy_memory();
+}
+
+VipsImageRef ref_of(const vips::VImage& image) { return VipsImageRef::share(image.get_image()); }
+
+vips::VImage vimage_of(const VipsImageRef& image) {
+  return vips::VImage(image.get(), vips::NOSTEAL);
 }
 
 std::string pixels_of(const vips::VImage& image) {

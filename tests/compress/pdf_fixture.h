@@ -13,6 +13,7 @@
 #include <vips/vips8>
 
 #include "compress/compress_log.h"
+#include "support/vips_call.h"
 
 namespace folvane::compress::test {
 
@@ -51,6 +52,11 @@ class PdfFixture {
 vips::VImage photo_like(int width, int height, int bands = 3, int seed = 1);
 
 std::string pixels_of(const vips::VImage& image);
+
+// The engine's handle on a fixture image, and a fixture image of the engine's result: both
+// name the same image of the one library in the process.
+VipsImageRef ref_of(const vips::VImage& image);
+vips::VImage vimage_of(const VipsImageRef& image);
 // `tight`: no metadata, optimised Huffman tables.
 std::string jpeg_of(const vips::VImage& image, int quality, bool tight = false);
 std::string zlib_of(const std::string& data);
