@@ -120,13 +120,13 @@ VipsCall::~VipsCall() {
 template <typename Fill>
 VipsCall& VipsCall::set_value(const char* name, Fill fill) {
   if (!error_.empty()) return *this;
-  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(operation_), name);
-  if (spec == nullptr) {
+  GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(operation_), name);
+  if (pspec == nullptr) {
     error_ = std::string("no argument ") + name;
     return *this;
   }
   GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_PARAM_SPEC_VALUE_TYPE(spec));
+  g_value_init(&value, G_PARAM_SPEC_VALUE_TYPE(pspec));
   if (fill(value)) {
     g_object_set_property(G_OBJECT(operation_), name, &value);
   } else {
@@ -223,10 +223,10 @@ template <typename Take>
 auto VipsCall::output(const char* name, Take take)
     -> std::expected<decltype(take(std::declval<GValue&>())), std::string> {
   if (!build()) return std::unexpected(error_);
-  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(operation_), name);
-  if (spec == nullptr) return std::unexpected(std::string("no output ") + name);
+  GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(operation_), name);
+  if (pspec == nullptr) return std::unexpected(std::string("no output ") + name);
   GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_PARAM_SPEC_VALUE_TYPE(spec));
+  g_value_init(&value, G_PARAM_SPEC_VALUE_TYPE(pspec));
   g_object_get_property(G_OBJECT(operation_), name, &value);
   auto taken = take(value);
   g_value_unset(&value);
