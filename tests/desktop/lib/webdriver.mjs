@@ -14,7 +14,7 @@
 // which lets a test restart the program on the same data. Caches are shared within one test
 // process unless `cacheHome` is passed. `env` adds to the program's environment (a session bus,
 // say).
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -192,9 +192,51 @@ export function programPath() {
 // once per test file rather than once per start.
 let sharedCache;
 // Removes a scratch folder that WebKit's helper processes, which end a moment after the program,
-// may still be writing into; on a slow machine that moment can pass several seconds.
+// may still be writing into; on a slow machine that moment can pass several seconds. What still
+// cannot be removed then is only a leftover temporary folder, not a failure of the test.
 export function removeWhenReleased(dir) {
-  rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  try {
+    rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (e) {
+    console.warn(`could not remove ${dir}: ${e.message}`);
+  }
+}
+
+// `pid` and every process below it.
+function processTree(pid) {
+  const all = [pid];
+  for (let i = 0; i < all.length; i++) {
+    let children = '';
+    try {
+      children = execFileSync('pgrep', ['-P', String(all[i])], { encoding: 'utf8' });
+    } catch {
+      // pgrep exits 1 when there are none
+    }
+    all.push(...children.split('\n').filter(Boolean).map(Number));
+  }
+  return all;
+}
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Waits (bounded) for the processes to end; what is left then is killed.
+async function ended(pids, timeout = 15000) {
+  const end = Date.now() + timeout;
+  while (pids.some(alive) && Date.now() < end) await sleep(100);
+  for (const pid of pids.filter(alive)) {
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      // ended meanwhile
+    }
+  }
 }
 
 export function sharedCacheHome() {
@@ -253,9 +295,16 @@ export async function startFolvane({ program = programPath(), dataHome, cacheHom
   session.pid = () => Number(readFileSync(pidFile, 'utf8').trim().split(' ')[0]);
   session.startedAt = () => Number(readFileSync(pidFile, 'utf8').trim().split(' ')[1]);
   session.stop = async () => {
+    // The program and WebKit's helper processes under it, noted before they start to end.
+    let processes = [];
+    try {
+      processes = processTree(session.pid());
+    } catch {
+      // the program never wrote its id: nothing of it to wait for
+    }
     await session.delete();
     await driver.stop();
-    // The program may still be writing its data while it ends.
+    await ended(processes);
     removeWhenReleased(scratch);
   };
   return session;
