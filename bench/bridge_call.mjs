@@ -8,6 +8,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { randomBytes } from 'node:crypto';
+import { writePdf } from '../tests/desktop/lib/pdf_documents.mjs';
 import { startFolvane } from '../tests/desktop/lib/webdriver.mjs';
 
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..');
@@ -17,53 +18,31 @@ const runs = Number(process.argv[2] ?? 3);
 // Text pages with plain content streams and one unfiltered RGB image of random pixels.
 function makePdf(targetBytes) {
   const side = Math.floor(Math.sqrt(targetBytes / 2 / 3));
-  const pixels = randomBytes(side * side * 3);
-  const parts = [];
-  const offsets = [];
-  let length = 0;
-  const push = (chunk) => {
-    const b = typeof chunk === 'string' ? Buffer.from(chunk, 'latin1') : chunk;
-    parts.push(b);
-    length += b.length;
-  };
-  push('%PDF-1.4\n%\xe2\xe3\xcf\xd3\n');
+  const objects = [
+    { dict: '<< /Type /Catalog /Pages 2 0 R >>' },
+    null, // the page tree, once the pages are known
+    { dict: '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>' },
+    {
+      dict: `<< /Type /XObject /Subtype /Image /Width ${side} /Height ${side} /ColorSpace /DeviceRGB /BitsPerComponent 8 >>`,
+      stream: randomBytes(side * side * 3),
+    },
+  ];
   const kids = [];
-  const objects = [];
-  let next = 5;
   let textBytes = 0;
   while (textBytes < targetBytes / 2) {
     let text = 'BT /F1 9 Tf 20 780 Td 11 TL\n';
     for (let l = 0; l < 70; l++) text += `(Line ${l} of page ${kids.length + 1}: ${Math.random().toString(36).repeat(3)}) '\n`;
     text += 'ET q 100 0 0 100 400 40 cm /Im1 Do Q\n';
     textBytes += text.length;
-    const content = next++;
-    const page = next++;
-    objects.push([content, `<< /Length ${text.length} >>\nstream\n${text}endstream`]);
-    objects.push([page, `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> /XObject << /Im1 4 0 R >> >> /Contents ${content} 0 R >>`]);
-    kids.push(page);
+    objects.push({ dict: '<< >>', stream: Buffer.from(text, 'latin1') });
+    const content = objects.length;
+    objects.push({
+      dict: `<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> /XObject << /Im1 4 0 R >> >> /Contents ${content} 0 R >>`,
+    });
+    kids.push(objects.length);
   }
-  const all = [
-    [1, '<< /Type /Catalog /Pages 2 0 R >>'],
-    [2, `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${kids.length} >>`],
-    [3, '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>'],
-    [4, null],
-    ...objects,
-  ];
-  for (const [id, body] of all) {
-    offsets[id] = length;
-    if (body === null) {
-      push(`4 0 obj\n<< /Type /XObject /Subtype /Image /Width ${side} /Height ${side} /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length ${pixels.length} >>\nstream\n`);
-      push(pixels);
-      push('\nendstream\nendobj\n');
-    } else {
-      push(`${id} 0 obj\n${body}\nendobj\n`);
-    }
-  }
-  const xref = length;
-  let table = `xref\n0 ${next}\n0000000000 65535 f \n`;
-  for (let id = 1; id < next; id++) table += `${String(offsets[id]).padStart(10, '0')} 00000 n \n`;
-  push(`${table}trailer\n<< /Size ${next} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`);
-  return Buffer.concat(parts);
+  objects[1] = { dict: `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${kids.length} >>` };
+  return writePdf(objects);
 }
 
 // The page's encoder and decoder as plain script.
