@@ -18,19 +18,6 @@ std::string too_large(std::uint64_t width, std::uint64_t height, std::uint64_t c
          "x" + std::to_string(components) + " needs more than 512 MiB";
 }
 
-// The largest decoder reduction that keeps both sides at least as large as `target`, so that
-// Lanczos3 only ever reduces what is left. The library rounds reduced sides down (a 1599 pixel
-// side shrunk by 2 is 799), whatever libjpeg itself would give.
-int jpeg_shrink_factor(ImageSize full, ImageSize target) {
-  for (int factor : {8, 4, 2}) {
-    const auto reduced = [factor](std::uint32_t side) { return side / factor; };
-    if (reduced(full.width) >= target.width && reduced(full.height) >= target.height) {
-      return factor;
-    }
-  }
-  return 1;
-}
-
 // `max_side` given: the image stays lazy (decoded strip by strip as it is encoded) and
 // borrows `content` until then.
 std::expected<DecodedImage, std::string> decode_jpeg(const std::string& content,
@@ -82,24 +69,9 @@ unsigned __int128 usable_inflated_bytes(const ImageStreamInfo& info, std::uint32
 }
 
 std::expected<VipsImageRef, std::string> decode_flate(const ImageStreamInfo& info) {
-  const std::uint32_t components = component_count(info.color);
-  const unsigned __int128 usable = usable_inflated_bytes(info, components);
-  if (usable > kMaxDecodedImageBytes) {
-    return std::unexpected(too_large(info.width, info.height, components));
-  }
-  auto inflated = inflate_stream(info.content, static_cast<std::size_t>(usable));
-  if (!inflated) return std::unexpected(inflated.error());
-
-  std::string samples;
-  if (info.predictor >= 10) {
-    samples = undo_png_predictor(*inflated, info.width, info.height,
-                                 components * info.bits_per_component / 8);
-  } else if (info.predictor == 2) {
-    samples = undo_tiff_predictor(*inflated, info.width, components);
-  } else {
-    samples = std::move(*inflated);
-  }
-  return raw_pixels_to_image(std::move(samples), info.width, info.height, info.color,
+  auto samples = inflate_image_samples(info);
+  if (!samples) return std::unexpected(samples.error());
+  return raw_pixels_to_image(std::move(*samples), info.width, info.height, info.color,
                              info.bits_per_component);
 }
 
@@ -115,6 +87,32 @@ std::expected<DecodedImage, std::string> decode(const ImageStreamInfo& info,
 }
 
 }  // namespace
+
+int jpeg_shrink_factor(ImageSize full, ImageSize target) {
+  for (int factor : {8, 4, 2}) {
+    const auto reduced = [factor](std::uint32_t side) { return side / factor; };
+    if (reduced(full.width) >= target.width && reduced(full.height) >= target.height) {
+      return factor;
+    }
+  }
+  return 1;
+}
+
+std::expected<std::string, std::string> inflate_image_samples(const ImageStreamInfo& info) {
+  const std::uint32_t components = component_count(info.color);
+  const unsigned __int128 usable = usable_inflated_bytes(info, components);
+  if (usable > kMaxDecodedImageBytes) {
+    return std::unexpected(too_large(info.width, info.height, components));
+  }
+  auto inflated = inflate_stream(info.content, static_cast<std::size_t>(usable));
+  if (!inflated) return std::unexpected(inflated.error());
+  if (info.predictor >= 10) {
+    return undo_png_predictor(*inflated, info.width, info.height,
+                              components * info.bits_per_component / 8);
+  }
+  if (info.predictor == 2) return undo_tiff_predictor(*inflated, info.width, components);
+  return std::move(*inflated);
+}
 
 std::expected<VipsImageRef, std::string> decode_image_stream(const ImageStreamInfo& info) {
   auto decoded = decode(info, std::nullopt);

@@ -4,7 +4,6 @@
 #include <expected>
 #include <string>
 
-
 #include "compress/image_stream_info.h"
 #include "compress/shrink_to_longest_side.h"
 #include "support/vips_call.h"
@@ -28,5 +27,15 @@ struct DecodedImage {
 // borrows `info.content` until then, and damage past the header shows up in the encoding.
 std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStreamInfo& info,
                                                                  std::uint32_t max_side);
+
+// The unpacked samples of zlib data (inflated, predictor undone), with decode_image_stream's
+// limits and error texts; the first step of its "FlateDecode" road.
+std::expected<std::string, std::string> inflate_image_samples(const ImageStreamInfo& info);
+
+// The largest decoder reduction (8, 4, 2 or 1) of a JPEG of `full` size that keeps both sides
+// at least as large as `target`, so that Lanczos3 only ever reduces what is left. Reduced
+// sides are taken as rounded down (a 1599 pixel side shrunk by 2 is 799), as the image library
+// gives them; libjpeg rounds up, which only leaves more.
+int jpeg_shrink_factor(ImageSize full, ImageSize target);
 
 }  // namespace folvane::compress

@@ -16,7 +16,15 @@ struct Reencoded {
 };
 
 // Touches no document, so it may run on any thread. Fails with the decoder's or encoder's text.
+// 8-bit grey, RGB and CMYK samples and plain grey or colour JPEGs are shrunk and encoded
+// directly with libjpeg and our own Lanczos3 (the image library's start-up alone costs more
+// than such an image's work); everything else, and every failure, goes through the image
+// library, which has the error texts.
 std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info,
                                                      const ImagePassSettings& settings);
+
+// The same, all through the image library.
+std::expected<Reencoded, std::string> reencode_image_with_library(
+    const ImageStreamInfo& info, const ImagePassSettings& settings);
 
 }  // namespace folvane::compress

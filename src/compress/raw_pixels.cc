@@ -73,6 +73,23 @@ Rgb8 cmyk_to_rgb(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k)
   return {channel(c, key), channel(m, key), channel(y, key)};
 }
 
+std::string cmyk_samples_to_rgb(std::string_view cmyk, std::size_t pixels) {
+  std::string rgb;
+  rgb.resize_and_overwrite(pixels * 3, [&](char* buffer, std::size_t size) {
+    prefer_huge_pages(buffer, size);
+    const auto* in = reinterpret_cast<const std::uint8_t*>(cmyk.data());
+    auto* out = reinterpret_cast<std::uint8_t*>(buffer);
+    for (std::size_t i = 0; i < pixels; ++i, in += 4, out += 3) {
+      const Rgb8 pixel = cmyk_to_rgb(in[0], in[1], in[2], in[3]);
+      out[0] = pixel.r;
+      out[1] = pixel.g;
+      out[2] = pixel.b;
+    }
+    return size;
+  });
+  return rgb;
+}
+
 std::expected<VipsImageRef, std::string> raw_pixels_to_image(std::string data,
                                                              std::uint32_t width,
                                                              std::uint32_t height,
@@ -97,23 +114,9 @@ std::expected<VipsImageRef, std::string> raw_pixels_to_image(std::string data,
       return image_from_samples(std::move(data), width, height, 1, color);
     case PixelColorSpace::Rgb:
       return image_from_samples(std::move(data), width, height, 3, color);
-    case PixelColorSpace::Cmyk: {
-      const std::size_t pixels = needed_bytes / 4;
-      std::string rgb;
-      rgb.resize_and_overwrite(pixels * 3, [&](char* buffer, std::size_t size) {
-        prefer_huge_pages(buffer, size);
-        const auto* in = reinterpret_cast<const std::uint8_t*>(data.data());
-        auto* out = reinterpret_cast<std::uint8_t*>(buffer);
-        for (std::size_t i = 0; i < pixels; ++i, in += 4, out += 3) {
-          const Rgb8 pixel = cmyk_to_rgb(in[0], in[1], in[2], in[3]);
-          out[0] = pixel.r;
-          out[1] = pixel.g;
-          out[2] = pixel.b;
-        }
-        return size;
-      });
-      return image_from_samples(std::move(rgb), width, height, 3, color);
-    }
+    case PixelColorSpace::Cmyk:
+      return image_from_samples(cmyk_samples_to_rgb(data, needed_bytes / 4), width, height, 3,
+                                color);
     case PixelColorSpace::Unsupported: break;
   }
   return std::unexpected(creation_failure(color));

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 #include "compress/image_stream_info.h"
 #include "support/vips_call.h"
 
@@ -28,5 +27,8 @@ struct Rgb8 {
   std::uint8_t r, g, b;
 };
 Rgb8 cmyk_to_rgb(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k);
+
+// The first `pixels` CMYK sample groups of `cmyk` as RGB, by cmyk_to_rgb.
+std::string cmyk_samples_to_rgb(std::string_view cmyk, std::size_t pixels);
 
 }  // namespace folvane::compress

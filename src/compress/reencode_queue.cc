@@ -8,10 +8,9 @@
 namespace folvane::compress {
 namespace {
 
-// Each image is itself worked on by several image-library threads; a second image at work
-// keeps the cores busy through the single-threaded parts (JPEG decoding, above all). More
-// than two was slower when measured on a busy machine: the threads only fought for memory.
-constexpr std::size_t kMaxImagesAtOnce = 2;
+// Most images are decoded, shrunk and encoded on one thread each, so one image per core.
+// Beyond eight the threads mostly fight for memory.
+constexpr std::size_t kMaxImagesAtOnce = 8;
 
 // Buffers larger than this are let go rather than kept for the next image.
 constexpr std::size_t kLargestSpare = 32 << 20;

@@ -1,9 +1,12 @@
 // Scaling to the preset's longest side and encoding as JPEG.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "compress/decode_image_stream.h"
 #include "compress/image_reencoding.h"
 #include "compress/jpeg_encoding.h"
+#include "compress/lanczos_resize.h"
 #include "compress/shrink_to_longest_side.h"
 #include "pdf_fixture.h"
 
@@ -140,6 +143,148 @@ TEST(EncodeJpeg, QualityDecidesTheSize) {
   vips::VImage image = test::photo_like(400, 300);
   EXPECT_LT(encode_jpeg(test::ref_of(image), 40).value().size(),
             encode_jpeg(test::ref_of(image), 75).value().size());
+}
+
+// Peak signal-to-noise ratio of two 8-bit images of one size, in dB.
+double psnr(const vips::VImage& a, const vips::VImage& b) {
+  const vips::VImage diff = a.cast(VIPS_FORMAT_FLOAT) - b.cast(VIPS_FORMAT_FLOAT);
+  const double mse = (diff * diff).avg();
+  return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+vips::VImage image_of(const std::string& pixels, ImageSize size, int bands) {
+  return vips::VImage::new_from_memory(const_cast<char*>(pixels.data()), pixels.size(),
+                                       int(size.width), int(size.height), bands,
+                                       VIPS_FORMAT_UCHAR)
+      .copy_memory();
+}
+
+// Our own Lanczos3 (used where the image library is not loaded) against the library's.
+TEST(Lanczos3Resize, KeepsFlatAreasAndAgreesWithTheImageLibrary) {
+  struct Case {
+    int width, height, bands;
+    std::uint32_t new_width, new_height;
+  } cases[] = {
+      {1700, 2200, 3, 958, 1240},  // a scanned page, balanced
+      {3000, 2000, 1, 800, 533},
+      {801, 600, 3, 800, 599},     // by less than one pixel
+      {2000, 3, 3, 800, 1},        // fewer rows than the filter's taps
+      {120, 90, 4, 37, 90},        // one direction only
+      {64, 64, 2, 20, 20},         // a layout without its own loop
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bands);
+    const ImageSize size{std::uint32_t(c.width), std::uint32_t(c.height)};
+    const ImageSize target{c.new_width, c.new_height};
+
+    const std::string flat(std::size_t(c.width) * c.height * c.bands, char(173));
+    const std::string flat_out =
+        lanczos3_resize(reinterpret_cast<const std::uint8_t*>(flat.data()), size, c.bands, target);
+    ASSERT_EQ(flat_out.size(), std::size_t(c.new_width) * c.new_height * c.bands);
+    EXPECT_EQ(flat_out.find_first_not_of(char(173)), std::string::npos);
+
+    const vips::VImage photo = test::photo_like(c.width, c.height, c.bands);
+    const std::string pixels = test::pixels_of(photo);
+    const std::string ours = lanczos3_resize(reinterpret_cast<const std::uint8_t*>(pixels.data()),
+                                             size, c.bands, target);
+    const vips::VImage theirs = test::vimage_of(resize_exactly(test::ref_of(photo), target));
+    ASSERT_EQ(std::uint32_t(theirs.width()), c.new_width);
+    ASSERT_EQ(std::uint32_t(theirs.height()), c.new_height);
+    EXPECT_GT(psnr(image_of(ours, target, c.bands), theirs), 50.0);
+  }
+}
+
+ImageStreamInfo flate_image(const vips::VImage& image, PixelColorSpace color) {
+  ImageStreamInfo info;
+  info.filter = "FlateDecode";
+  info.width = std::uint32_t(image.width());
+  info.height = std::uint32_t(image.height());
+  info.color = color;
+  info.content = test::zlib_of(test::pixels_of(image));
+  return info;
+}
+
+ImageStreamInfo jpeg_image(const vips::VImage& image) {
+  ImageStreamInfo info;
+  info.filter = "DCTDecode";
+  info.width = std::uint32_t(image.width());
+  info.height = std::uint32_t(image.height());
+  info.content = test::jpeg_of(image, 90);
+  return info;
+}
+
+// Plain grey and colour images skip the image library; what comes out must be what the library
+// would have made: the same size and kind of JPEG, the same picture.
+TEST(ReencodeImage, DirectRoadMatchesTheImageLibrary) {
+  struct Case {
+    const char* name;
+    ImageStreamInfo info;
+    int bands;  // of the JPEG written
+  } cases[] = {
+      {"RGB zlib", flate_image(test::photo_like(1700, 2200, 3), PixelColorSpace::Rgb), 3},
+      {"grey zlib", flate_image(test::photo_like(1300, 900, 1), PixelColorSpace::Gray), 1},
+      {"CMYK zlib", flate_image(test::photo_like(1500, 1000, 4), PixelColorSpace::Cmyk), 3},
+      {"RGB zlib, small", flate_image(test::photo_like(300, 200, 3), PixelColorSpace::Rgb), 3},
+      {"RGB JPEG", jpeg_image(test::photo_like(3000, 2000, 3)), 3},
+      {"grey JPEG", jpeg_image(test::photo_like(1601, 1001, 1)), 1},
+      {"RGB JPEG, small", jpeg_image(test::photo_like(640, 480, 3)), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ImagePassSettings settings{1240, 75};
+    auto direct = reencode_image(c.info, settings);
+    auto library = reencode_image_with_library(c.info, settings);
+    ASSERT_TRUE(direct.has_value()) << direct.error();
+    ASSERT_TRUE(library.has_value()) << library.error();
+    EXPECT_EQ(direct->size.width, library->size.width);
+    EXPECT_EQ(direct->size.height, library->size.height);
+    const vips::VImage ours = decoded(direct->jpeg);
+    const vips::VImage theirs = decoded(library->jpeg);
+    EXPECT_EQ(ours.bands(), c.bands);
+    EXPECT_EQ(theirs.bands(), c.bands);
+    EXPECT_EQ(std::uint32_t(ours.width()), direct->size.width);
+    EXPECT_EQ(std::uint32_t(ours.height()), direct->size.height);
+    EXPECT_GT(psnr(ours, theirs), 42.0);
+    EXPECT_NEAR(double(direct->jpeg.size()), double(library->jpeg.size()),
+                0.02 * double(library->jpeg.size()));
+  }
+}
+
+// What the direct road does not take, it hands on: the library's result or error text.
+TEST(ReencodeImage, OtherImagesAndFailuresGoThroughTheImageLibrary) {
+  const vips::VImage cmyk = test::photo_like(900, 700, 4).copy(
+      vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_CMYK));
+  ImageStreamInfo cmyk_jpeg = jpeg_image(cmyk);
+  auto converted = reencode_image(cmyk_jpeg, ImagePassSettings{800, 75});
+  ASSERT_TRUE(converted.has_value()) << converted.error();
+  EXPECT_EQ(decoded(converted->jpeg).bands(), 3);
+  EXPECT_EQ(converted->size.width, 800u);
+
+  ImageStreamInfo truncated = jpeg_image(test::photo_like(400, 300, 3));
+  truncated.content.resize(truncated.content.size() / 2);
+  ImageStreamInfo garbage = truncated;
+  garbage.content = "not a JPEG at all";
+  ImageStreamInfo deep = flate_image(test::photo_like(40, 30, 3), PixelColorSpace::Rgb);
+  deep.bits_per_component = 16;
+  ImageStreamInfo short_pixels = flate_image(test::photo_like(40, 30, 3), PixelColorSpace::Rgb);
+  short_pixels.height = 31;
+  struct Case {
+    const char* name;
+    const ImageStreamInfo& info;
+  } failures[] = {
+      {"truncated JPEG", truncated},
+      {"not JPEG data", garbage},
+      {"16-bit samples", deep},
+      {"fewer samples than declared", short_pixels},
+  };
+  for (const auto& c : failures) {
+    SCOPED_TRACE(c.name);
+    auto direct = reencode_image(c.info, ImagePassSettings{100, 75});
+    auto library = reencode_image_with_library(c.info, ImagePassSettings{100, 75});
+    ASSERT_FALSE(library.has_value());
+    ASSERT_FALSE(direct.has_value());
+    EXPECT_EQ(direct.error(), library.error());
+  }
 }
 
 }  // namespace

@@ -36,15 +36,8 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// One page with a line on it and nothing else, cross-reference table included.
-std::string one_page_pdf() {
-  const std::string content = "0 0 m 100 100 l S\n";
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-  };
+// The objects numbered from 1, the first the catalogue, with their cross-reference table.
+std::string pdf_of(const std::vector<std::string>& objects) {
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -62,6 +55,46 @@ std::string one_page_pdf() {
   return pdf;
 }
 
+std::string stream_object(const std::string& dictionary_entries, const std::string& data) {
+  return "<< " + dictionary_entries + " /Length " + std::to_string(data.size()) +
+         " >>\nstream\n" + data + "\nendstream";
+}
+
+std::string deflated(const std::string& data) {
+  uLongf size = compressBound(data.size());
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+           reinterpret_cast<const Bytef*>(data.data()), data.size());
+  packed.resize(size);
+  return packed;
+}
+
+// One page with a line on it and nothing else.
+std::string one_page_pdf() {
+  return pdf_of({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R >>",
+      stream_object("", "0 0 m 100 100 l S\n"),
+  });
+}
+
+// One page showing a 64 x 64 RGB image stored with zlib.
+std::string flate_image_pdf() {
+  std::string pixels(64 * 64 * 3, '\0');
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<char>(i * 7 % 251);
+  return pdf_of({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+      "/Resources << /XObject << /Im0 5 0 R >> >> >>",
+      stream_object("", "q 100 0 0 100 0 0 cm /Im0 Do Q\n"),
+      stream_object("/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
+                    "/BitsPerComponent 8 /Filter /FlateDecode",
+                    deflated(pixels)),
+  });
+}
+
 std::string png_chunk(const std::string& type, const std::string& data) {
   std::string chunk;
   for (int shift : {24, 16, 8, 0}) chunk += static_cast<char>((data.size() >> shift) & 0xff);
@@ -75,14 +108,9 @@ std::string png_chunk(const std::string& type, const std::string& data) {
 // 2 x 2 pixels, 8-bit RGB.
 std::string tiny_png() {
   const std::string rows("\0\xff\0\0\0\xff\0\0\0\0\xff\0\0\0\xff", 14);
-  uLongf size = compressBound(rows.size());
-  std::string packed(size, '\0');
-  compress(reinterpret_cast<Bytef*>(packed.data()), &size,
-           reinterpret_cast<const Bytef*>(rows.data()), rows.size());
-  packed.resize(size);
   const std::string header("\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0", 13);
   return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header) +
-         png_chunk("IDAT", packed) + png_chunk("IEND", "");
+         png_chunk("IDAT", deflated(rows)) + png_chunk("IEND", "");
 }
 
 void write_jpeg(const fs::path& path) {
@@ -111,6 +139,15 @@ TEST(ImageLibraryLoading, WaitsForTheFirstImageThatMustBeDecoded) {
   auto embedded = build_pdf_from_images({(dir / "photo.jpg").string()}, dir / "jpeg.pdf");
   ASSERT_TRUE(embedded.has_value()) << embedded.error();
   EXPECT_FALSE(image_library_loaded()) << "JPEG data goes in undecoded";
+
+  // Plain 8-bit images are shrunk and encoded without it.
+  write_file(dir / "flate.pdf", flate_image_pdf());
+  for (const fs::path& document : {dir / "jpeg.pdf", dir / "flate.pdf"}) {
+    SCOPED_TRACE(document.filename().string());
+    auto compressed = compress_pdf_file(document, dir / "out.pdf", "maximum");
+    ASSERT_TRUE(compressed.has_value()) << compressed.error();
+  }
+  EXPECT_FALSE(image_library_loaded()) << "8-bit grey and colour images";
 
   write_file(dir / "tiny.png", tiny_png());
   auto decoded = build_pdf_from_images({(dir / "tiny.png").string()}, dir / "png.pdf");
