@@ -171,6 +171,7 @@ TEST(Lanczos3Resize, KeepsFlatAreasAndAgreesWithTheImageLibrary) {
       {2000, 3, 3, 800, 1},        // fewer rows than the filter's taps
       {120, 90, 4, 37, 90},        // one direction only
       {64, 64, 2, 20, 20},         // a layout without its own loop
+      {37, 1000, 1, 13, 333},      // rows shorter than a vector, blocks cut short
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bands);
@@ -191,6 +192,9 @@ TEST(Lanczos3Resize, KeepsFlatAreasAndAgreesWithTheImageLibrary) {
     ASSERT_EQ(std::uint32_t(theirs.width()), c.new_width);
     ASSERT_EQ(std::uint32_t(theirs.height()), c.new_height);
     EXPECT_GT(psnr(image_of(ours, target, c.bands), theirs), 50.0);
+    // The vector loops compute exactly what the plain ones do.
+    EXPECT_EQ(ours, lanczos3_resize(reinterpret_cast<const std::uint8_t*>(pixels.data()), size,
+                                    c.bands, target, Lanczos3Code::Plain));
   }
 }
 
