@@ -65,9 +65,10 @@ const VipsLibrary* load_and_start() {
     return nullptr;
   }
   lib.vips_cache_set_max(0);
-  // Compression works on two images at once, and in each the JPEG decoder and encoder run on
-  // one thread: the library's own default, a thread per core for every image, only adds
-  // buffers to fill and threads to wait on. Measured on 8 cores, 2 per image was fastest.
+  // The JPEG decoder and encoder run on one thread whatever this says: the library's own
+  // default, a thread per core for every image, only adds buffers to fill and threads to wait
+  // on. Measured on 8 cores with two images at work at once, 2 per image was fastest. (Plain
+  // grey and colour images, most of them, are worked on without the library, one per core.)
   lib.vips_concurrency_set(static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 4)));
   return &lib;
 }
