@@ -3,8 +3,8 @@
 // until the page is done with the answer, split into page encode, transfer (both ways), native
 // decode, work, native encode and page decode. The document is chosen in the real open dialog.
 //
-//   bench/window_bench.sh compress [--runs 3] [--sizes 20,100]
-import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+//   bench/window_bench.sh compress [--runs 3] [--sizes 20,100] [--presets Lossless,Balanced]
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { page } from '../tests/desktop/lib/page.mjs';
@@ -20,6 +20,7 @@ const arg = (name, fallback) => {
 };
 const runs = Number(arg('runs', 1));
 const sizes = arg('sizes', '20,100').split(',').map(Number);
+const presets = arg('presets', 'Lossless,Balanced').split(',');
 const COMMAND = 'compress_pdf_bytes';
 
 const scratch = mkdtempSync(path.join(tmpdir(), 'folvane-compress-screen-bench-'));
@@ -36,7 +37,7 @@ try {
     const started = Date.now();
     await loadPdf(app, file, pages, { timeout: 600000 });
     console.log(`\n${path.basename(file)}: ${(statSync(file).size / 1e6).toFixed(1)} MB, ${pages} pages; loaded through the open dialog in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-    for (const preset of ['Lossless', 'Balanced']) {
+    for (const preset of presets) {
       const results = [];
       for (let run = 0; run < runs; run++) {
         await page.click(app, { css: '[role="radio"]', name: new RegExp(`^${preset}`) });
@@ -55,5 +56,6 @@ try {
   await app.closeWindow();
 } finally {
   await app.stop();
+  if (process.env.KEEP_TIMING) writeFileSync(process.env.KEEP_TIMING, readFileSync(timing));
   rmSync(scratch, { recursive: true, force: true });
 }

@@ -4,7 +4,6 @@ set(folvane_wire_sources
   ${CMAKE_CURRENT_LIST_DIR}/command_table.cc
   ${CMAKE_CURRENT_LIST_DIR}/image_input.cc
   ${CMAKE_CURRENT_LIST_DIR}/json_string.cc
-  ${CMAKE_CURRENT_LIST_DIR}/wire_buffer.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_double.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_json.cc
   ${CMAKE_CURRENT_LIST_DIR}/wire_reader.cc
@@ -14,7 +13,7 @@ add_library(folvane_wire STATIC ${folvane_wire_sources})
 add_library(folvane::wire ALIAS folvane_wire)
 target_include_directories(folvane_wire PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_compile_features(folvane_wire PUBLIC cxx_std_23)
-target_link_libraries(folvane_wire PRIVATE PkgConfig::SIMDJSON)
+target_link_libraries(folvane_wire PUBLIC folvane::support PRIVATE PkgConfig::SIMDJSON)
 
 # The folder's bridge library may gather every source here; the wire code belongs to
 # folvane_wire alone (built once, with simdjson), and the bridge links it.

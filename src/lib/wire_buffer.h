@@ -5,11 +5,9 @@
 
 #include <cstddef>
 
-namespace folvane::wire {
+#include "support/huge_pages.h"
 
-// Advises the kernel to back the 2 MiB-aligned interior of [data, data + size) with huge
-// pages. Does nothing below 4 MiB or where the system does not support it.
-void prefer_huge_pages(void* data, std::size_t size);
+namespace folvane::wire {
 
 // Reserves room for `capacity` elements; a new allocation of a large container gets the
 // advice above.

@@ -1,5 +1,8 @@
 #include "ipc_scheme.h"
 
+#include <cstring>
+#include <vector>
+
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
@@ -7,6 +10,7 @@
 #include "gobject_ptr.h"
 #include "own_origin.h"
 #include "reply_stream.h"
+#include "support/huge_pages.h"
 
 namespace folvane {
 namespace {
@@ -38,29 +42,48 @@ std::string percent_decode(std::string_view s) {
   return out;
 }
 
-// Reads the whole body into one buffer: a document travels as JSON several times its size, so
-// the stream is read straight into the buffer's free room, which doubles when full (starting at
-// the announced length, when there is one), with no staging buffer in between. Read on the main
-// thread: an asynchronous read kept the window responsive but made a 72 MB body about a second
-// slower to arrive.
+// Reads the whole body: a document travels as JSON several times its size. The stream is read
+// straight into pieces of doubling size (starting at the announced length, when there is one;
+// WebKit announces none), which are then joined into one buffer of the exact length. Every
+// piece asks for huge pages: page faults on fresh memory took most of the time of a 72 MB read.
+// Read on the main thread: an asynchronous read kept the window responsive but made a 72 MB
+// body about a second slower to arrive.
 std::string read_body(WebKitURISchemeRequest* request, goffset announced) {
-  std::string body;
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  std::size_t capacity = announced > 0 ? static_cast<std::size_t>(announced) + 1 : std::size_t{1} << 16;
-  std::size_t used = 0;
-  for (;;) {
-    if (used == capacity) capacity *= 2;
-    gssize n = 0;
-    body.resize_and_overwrite(capacity, [&](char* data, std::size_t) {
-      n = g_input_stream_read(stream, data + used, capacity - used, nullptr, nullptr);
-      return used + static_cast<std::size_t>(n > 0 ? n : 0);
+  if (!stream) return {};
+  std::vector<std::string> pieces;
+  std::size_t total = 0;
+  std::size_t size = announced > 0 ? static_cast<std::size_t>(announced) + 1 : std::size_t{1} << 16;
+  for (bool ended = false; !ended; size *= 2) {
+    std::string& piece = pieces.emplace_back();
+    piece.resize_and_overwrite(size, [&](char* data, std::size_t room) {
+      prefer_huge_pages(data, room);
+      std::size_t filled = 0;
+      while (filled < room) {
+        const gssize n = g_input_stream_read(stream, data + filled, room - filled, nullptr, nullptr);
+        if (n <= 0) {
+          ended = true;
+          break;
+        }
+        filled += static_cast<std::size_t>(n);
+      }
+      return filled;
     });
-    if (n <= 0) break;
-    used += static_cast<std::size_t>(n);
+    total += piece.size();
   }
-  body.resize(used);
   g_object_unref(stream);
+  if (pieces.size() == 1) return std::move(pieces.front());
+  std::string body;
+  body.resize_and_overwrite(total, [&](char* data, std::size_t) {
+    prefer_huge_pages(data, total);
+    std::size_t at = 0;
+    for (std::string& piece : pieces) {
+      std::memcpy(data + at, piece.data(), piece.size());
+      at += piece.size();
+      std::string().swap(piece);  // keeps the peak near twice the body
+    }
+    return total;
+  });
   return body;
 }
 
