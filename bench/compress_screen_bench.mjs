@@ -4,7 +4,7 @@
 // decode, work, native encode and page decode. The document is chosen in the real open dialog.
 //
 //   bench/window_bench.sh compress [--runs 3] [--sizes 20,100] [--presets Lossless,Balanced]
-import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { page } from '../tests/desktop/lib/page.mjs';
@@ -56,6 +56,5 @@ try {
   await app.closeWindow();
 } finally {
   await app.stop();
-  if (process.env.KEEP_TIMING) writeFileSync(process.env.KEEP_TIMING, readFileSync(timing));
   rmSync(scratch, { recursive: true, force: true });
 }
