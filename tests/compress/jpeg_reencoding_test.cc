@@ -169,7 +169,8 @@ TEST(Lanczos3Resize, KeepsFlatAreasAndAgreesWithTheImageLibrary) {
       {3000, 2000, 1, 800, 533},
       {801, 600, 3, 800, 599},     // by less than one pixel
       {2000, 3, 3, 800, 1},        // fewer rows than the filter's taps
-      {120, 90, 4, 37, 90},        // one direction only
+      {120, 90, 4, 37, 90},        // sideways only
+      {90, 120, 3, 90, 37},        // up and down only
       {64, 64, 2, 20, 20},         // a layout without its own loop
       {37, 1000, 1, 13, 333},      // rows shorter than a vector, blocks cut short
   };
