@@ -2,8 +2,9 @@
 # The window benches: a tool screen in the real program under Xvfb, driven as the desktop tests
 # drive it, with the native side timed by folvane-timed (built here when missing).
 #   bench/window_bench.sh compress [--runs N] [--sizes 20,100] [--presets Lossless,Balanced]
-#                                                                Compress screen, see compress_screen_bench.mjs
-#   bench/window_bench.sh convert [--runs N] [--pages 50]        Convert screen, see convert_screen_bench.mjs
+#     the Compress screen, see compress_screen_bench.mjs
+#   bench/window_bench.sh convert [--runs N] [--pages 50]
+#     the Convert screen, see convert_screen_bench.mjs
 # Needs a configured build (scripts/build.sh, or FOLVANE_BUILD_DIR) and, for convert, pdftoppm.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

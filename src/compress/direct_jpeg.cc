@@ -33,6 +33,13 @@ void on_message(j_common_ptr cinfo, int level) {
   if (level < 0) reinterpret_cast<ErrorTrap*>(cinfo->err)->warned = true;
 }
 
+jpeg_error_mgr* trap_errors(ErrorTrap* trap) {
+  jpeg_std_error(&trap->manager);
+  trap->manager.error_exit = on_error;
+  trap->manager.emit_message = on_message;
+  return &trap->manager;
+}
+
 struct Decoder {
   jpeg_decompress_struct cinfo;
   ErrorTrap trap;
@@ -61,19 +68,29 @@ bool start(Decoder* d, const std::uint8_t* data, std::size_t size, std::uint32_t
   return true;
 }
 
+std::uint8_t* allocate_samples(JpegPixels* out) {
+  const std::uint64_t bytes =
+      std::uint64_t{out->size.width} * out->size.height * static_cast<std::uint64_t>(out->channels);
+  if (bytes == 0 || bytes > kMaxDecodedImageBytes) return nullptr;
+  out->samples.resize_and_overwrite(static_cast<std::size_t>(bytes),
+                                    [](char* buffer, std::size_t n) {
+                                      prefer_huge_pages(buffer, n);
+                                      return n;
+                                    });
+  return reinterpret_cast<std::uint8_t*>(out->samples.data());
+}
+
 // 0: decoded; 1: left to the image library.
 int run_decode(Decoder* d, const std::uint8_t* data, std::size_t size, std::uint32_t max_side,
-               JpegPixels* out, std::uint8_t* (*allocate)(JpegPixels*)) {
-  d->cinfo.err = jpeg_std_error(&d->trap.manager);
-  d->trap.manager.error_exit = on_error;
-  d->trap.manager.emit_message = on_message;
+               JpegPixels* out) {
+  d->cinfo.err = trap_errors(&d->trap);
   if (setjmp(d->trap.jump) != 0) {
     jpeg_destroy_decompress(&d->cinfo);
     return 1;
   }
   jpeg_create_decompress(&d->cinfo);
   std::uint8_t* pixels = nullptr;
-  if (!start(d, data, size, max_side, out) || (pixels = allocate(out)) == nullptr) {
+  if (!start(d, data, size, max_side, out) || (pixels = allocate_samples(out)) == nullptr) {
     jpeg_destroy_decompress(&d->cinfo);
     return 1;
   }
@@ -91,18 +108,6 @@ int run_decode(Decoder* d, const std::uint8_t* data, std::size_t size, std::uint
   return d->trap.warned ? 1 : 0;
 }
 
-std::uint8_t* allocate_samples(JpegPixels* out) {
-  const std::uint64_t bytes =
-      std::uint64_t{out->size.width} * out->size.height * static_cast<std::uint64_t>(out->channels);
-  if (bytes == 0 || bytes > kMaxDecodedImageBytes) return nullptr;
-  out->samples.resize_and_overwrite(static_cast<std::size_t>(bytes),
-                                    [](char* buffer, std::size_t n) {
-                                      prefer_huge_pages(buffer, n);
-                                      return n;
-                                    });
-  return reinterpret_cast<std::uint8_t*>(out->samples.data());
-}
-
 struct Encoder {
   jpeg_compress_struct cinfo;
   ErrorTrap trap;
@@ -112,9 +117,7 @@ struct Encoder {
 
 // 0: encoded into e->output; 1: libjpeg refused.
 int run_encode(Encoder* e, ImageSize size, int channels, int quality, const JpegRows& rows) {
-  e->cinfo.err = jpeg_std_error(&e->trap.manager);
-  e->trap.manager.error_exit = on_error;
-  e->trap.manager.emit_message = on_message;
+  e->cinfo.err = trap_errors(&e->trap);
   if (setjmp(e->trap.jump) != 0) {
     jpeg_destroy_compress(&e->cinfo);
     return 1;
@@ -145,7 +148,7 @@ std::optional<JpegPixels> decode_jpeg_directly(std::string_view data, std::uint3
   auto decoder = std::make_unique<Decoder>();
   JpegPixels pixels;
   if (run_decode(decoder.get(), reinterpret_cast<const std::uint8_t*>(data.data()), data.size(),
-                 max_side, &pixels, allocate_samples) != 0) {
+                 max_side, &pixels) != 0) {
     return std::nullopt;
   }
   return pixels;

@@ -21,8 +21,8 @@ struct JpegPixels {
 };
 
 // The pixels of a one- or three-component 8-bit JPEG, already reduced by the decoder as
-// jpeg_shrink_factor allows for `max_side`. Nullopt for any other JPEG, for an image over the decoding
-// limit, and for data the decoder warns about or fails on.
+// jpeg_shrink_factor allows for `max_side`. Nullopt for any other JPEG, for an image over the
+// decoding limit, and for data the decoder warns about or fails on.
 std::optional<JpegPixels> decode_jpeg_directly(std::string_view data, std::uint32_t max_side);
 
 // A baseline JPEG with optimised Huffman tables and no metadata: one component for grey,

@@ -169,7 +169,9 @@ void sum_columns_avx2(const std::uint8_t* columns, int channels, const Lanczos3T
         add_tap_pair(column + k * step, column + (k + 1) * step, weights[k], weights[k + 1], low,
                      high);
       }
-      if (k < taps.count) add_tap_pair(column + k * step, column + k * step, weights[k], 0, low, high);
+      if (k < taps.count) {
+        add_tap_pair(column + k * step, column + k * step, weights[k], 0, low, high);
+      }
       alignas(16) std::uint8_t samples[kRows];
       _mm_store_si128(reinterpret_cast<__m128i*>(samples), samples_of(low, high));
       std::uint8_t* target = out + static_cast<std::size_t>(x) * channels + c;
@@ -210,6 +212,7 @@ Lanczos3Resizer::Lanczos3Resizer(const std::uint8_t* pixels, ImageSize size, int
   // works on the fewer output rows.
   if (target.height != size.height) {
     vertical_ = taps_for(size.height, target.height);
+    sources_.resize(static_cast<std::size_t>(vertical_.count));
     sums_.resize(in_row);
     middle_.resize(in_row);
   }
@@ -224,13 +227,12 @@ const std::uint8_t* Lanczos3Resizer::resized_vertically(std::uint32_t y) {
   const std::size_t in_row = static_cast<std::size_t>(size_.width) * channels_;
   if (middle_.empty()) return pixels_ + static_cast<std::size_t>(y) * in_row;
   const int count = vertical_.count;
-  std::vector<const std::uint8_t*> sources(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
-    sources[static_cast<std::size_t>(k)] =
+    sources_[static_cast<std::size_t>(k)] =
         pixels_ + (static_cast<std::size_t>(vertical_.first[y]) + k) * in_row;
   }
-  sum_rows(avx2_, sources.data(), &vertical_.weight[static_cast<std::size_t>(y) * count], count, in_row,
-           sums_.data(), middle_.data());
+  sum_rows(avx2_, sources_.data(), &vertical_.weight[static_cast<std::size_t>(y) * count], count,
+           in_row, sums_.data(), middle_.data());
   return middle_.data();
 }
 
@@ -245,7 +247,8 @@ const std::uint8_t* Lanczos3Resizer::row(std::uint32_t y) {
       const std::uint8_t* middle = resized_vertically(block_ + r);
       for (std::size_t i = 0; i < in_row; ++i) columns_[i * kBlockRows + r] = middle[i];
     }
-    sum_columns(avx2_, columns_.data(), channels_, horizontal_, target_.width, out_.data(), out_row);
+    sum_columns(avx2_, columns_.data(), channels_, horizontal_, target_.width, out_.data(),
+                out_row);
     block_ready_ = true;
   }
   return out_.data() + (y - block_) * out_row;

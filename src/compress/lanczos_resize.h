@@ -46,7 +46,8 @@ class Lanczos3Resizer {
   bool avx2_;
   Lanczos3Taps vertical_;
   Lanczos3Taps horizontal_;
-  std::vector<std::int32_t> sums_;   // one source-width row being summed
+  std::vector<const std::uint8_t*> sources_;  // the source rows of one output row
+  std::vector<std::int32_t> sums_;            // one source-width row being summed
   std::vector<std::uint8_t> middle_;   // one row resized vertically only
   std::vector<std::uint8_t> columns_;  // kBlockRows such rows, transposed
   std::vector<std::uint8_t> out_;      // kBlockRows output rows
