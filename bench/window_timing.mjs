@@ -39,9 +39,10 @@ export function watchCall(app, command, buttonPrefix, shownSelector) {
      const original = window.fetch;
      window.fetch = function (input, init) {
        if (!String(input).endsWith('/' + command)) return original.call(this, input, init);
+       // A large body goes in several requests: the first is sent, the last is answered.
        const m = bench.marks;
-       m.fetch = now();
-       m.requestBytes = init.body.byteLength;
+       m.fetch ??= now();
+       m.requestBytes = (m.requestBytes ?? 0) + init.body.byteLength;
        return original.call(this, input, init).then((response) => {
          m.headers = now();
          const read = response.arrayBuffer.bind(response);

@@ -1,13 +1,16 @@
 #include "ipc_scheme.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include "body_pieces.h"
 #include "call_timing.h"
 #include "gobject_ptr.h"
+#include "json_string.h"
 #include "own_origin.h"
 #include "reply_stream.h"
 #include "support/huge_pages.h"
@@ -18,6 +21,7 @@ namespace {
 struct IpcScheme {
   IpcDispatcher dispatcher;
   WindowLabelLookup labels;
+  BodyPieces pieces;
 };
 
 std::string origin_of(const char* uri) {
@@ -60,7 +64,8 @@ std::string read_body(WebKitURISchemeRequest* request, goffset announced) {
       prefer_huge_pages(data, room);
       std::size_t filled = 0;
       while (filled < room) {
-        const gssize n = g_input_stream_read(stream, data + filled, room - filled, nullptr, nullptr);
+        const gssize n =
+            g_input_stream_read(stream, data + filled, room - filled, nullptr, nullptr);
         if (n <= 0) {
           ended = true;
           break;
@@ -87,7 +92,12 @@ std::string read_body(WebKitURISchemeRequest* request, goffset announced) {
   return body;
 }
 
-void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer, bool preflight = false) {
+// A call's answer, the answer to a preflight (which also names what may be sent), or the answer
+// to a piece of a call's body (the call's own answer comes with its last piece).
+enum class Answering { kCall, kPreflight, kPiece };
+
+void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer,
+            Answering answering = Answering::kCall) {
   const auto length = static_cast<gint64>(answer.body.size());
   const std::size_t piece = reply_piece_for(answer.body.size());
   GObjectPtr<GInputStream> stream(reply_stream_new(std::move(answer.body), piece));
@@ -97,13 +107,14 @@ void finish(WebKitURISchemeRequest* request, ReplyChannel::Answer answer, bool p
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_set_content_type(headers, answer.content_type.c_str(), nullptr);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(kOwnOrigin).c_str());
-  if (preflight) {
+  if (answering == Answering::kPreflight) {
     soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST");
-    soup_message_headers_append(headers, "Access-Control-Allow-Headers", "Content-Type, Folvane-Args");
+    soup_message_headers_append(headers, "Access-Control-Allow-Headers",
+                                "Content-Type, Folvane-Args, Folvane-Piece");
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
-  if (!preflight) FOLVANE_TIMING_END("reply handed over");
+  if (answering == Answering::kCall) FOLVANE_TIMING_END("reply handed over");
 }
 
 void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -111,40 +122,59 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
   // The page's origin is not this scheme's, so the engine may ask before a call.
   if (const char* method = webkit_uri_scheme_request_get_http_method(request);
       method && std::string_view(method) == "OPTIONS") {
-    finish(request, {204, "text/plain", {}}, /*preflight=*/true);
+    finish(request, {204, "text/plain", {}}, Answering::kPreflight);
     return;
   }
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  std::string key = percent_decode(path ? path : "");
+  if (!key.empty() && key[0] == '/') key.erase(0, 1);
+
+  const char* content_type = nullptr;
+  const char* args_header = nullptr;
+  const char* piece_header = nullptr;
+  goffset announced = 0;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    content_type = soup_message_headers_get_content_type(headers, nullptr);
+    args_header = soup_message_headers_get_one(headers, "Folvane-Args");
+    piece_header = soup_message_headers_get_one(headers, "Folvane-Piece");
+    announced = soup_message_headers_get_content_length(headers);
+  }
+  const bool raw = content_type && std::string_view(content_type) == "application/octet-stream";
+  const auto refuse_piece = [request](const std::string& text) {
+    finish(request, {400, "application/json", json_string(text)}, Answering::kPiece);
+  };
+  std::optional<PieceMark> piece;
+  if (piece_header) {
+    piece = parse_piece_mark(piece_header);
+    if (!piece) return refuse_piece("Malformed Folvane-Piece header");
+  }
+  if (!piece || piece->index == 0) FOLVANE_TIMING_BEGIN(key);
+
+  std::string body = read_body(request, piece ? static_cast<goffset>(kBodyPieceBytes) : announced);
+  if (piece) {
+    // Gathered per window, so one window's pieces never complete another's call.
+    auto gathered = scheme.pieces.add(view ? scheme.labels(view) : std::string(), *piece,
+                                      std::move(body), g_get_monotonic_time() / 1000);
+    if (!gathered) return refuse_piece(gathered.error());
+    if (!gathered->has_value()) return finish(request, {204, "text/plain", {}}, Answering::kPiece);
+    body = std::move(**gathered);
+  }
+  FOLVANE_TIMING_MARK("body read");
+
   g_object_ref(request);
   ReplyChannel reply([request](ReplyChannel::Answer answer) {
     finish(request, std::move(answer));
     g_object_unref(request);
   });
-
-  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  std::string key = percent_decode(path ? path : "");
-  if (!key.empty() && key[0] == '/') key.erase(0, 1);
-  FOLVANE_TIMING_BEGIN(key);
-
-  const char* content_type = nullptr;
-  const char* args_header = nullptr;
-  goffset announced = 0;
-  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
-    content_type = soup_message_headers_get_content_type(headers, nullptr);
-    args_header = soup_message_headers_get_one(headers, "Folvane-Args");
-    announced = soup_message_headers_get_content_length(headers);
-  }
-  const bool raw = content_type && std::string_view(content_type) == "application/octet-stream";
-
   std::string arguments, bytes;
   if (raw) {
-    bytes = read_body(request, announced);
+    bytes = std::move(body);
     // The other arguments of a byte call travel beside it, percent-encoded JSON.
     if (args_header) arguments = percent_decode(args_header);
   } else {
-    arguments = read_body(request, announced);
+    arguments = std::move(body);
   }
-  FOLVANE_TIMING_MARK("body read");
   // Who is calling: the view that made the request and the page it shows now.
   Invocation call{std::move(key),
                   raw,
@@ -161,7 +191,7 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
 
 void register_ipc_scheme(WebKitWebContext* context, IpcDispatcher dispatcher, WindowLabelLookup labels) {
   const std::string name(kIpcScheme);
-  auto* scheme = new IpcScheme{std::move(dispatcher), std::move(labels)};
+  auto* scheme = new IpcScheme{std::move(dispatcher), std::move(labels), {}};
   webkit_web_context_register_uri_scheme(
       context, name.c_str(), on_ipc_request, scheme, [](gpointer p) { delete static_cast<IpcScheme*>(p); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

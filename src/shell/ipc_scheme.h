@@ -1,6 +1,7 @@
 // The scheme the page calls the native side through: one POST per call to
 // folvane-ipc://localhost/<command key>, the body the JSON argument object (or raw bytes with
-// Content-Type application/octet-stream). The answer's status says success (2xx) or rejection.
+// Content-Type application/octet-stream); a large body comes in several POSTs (body_pieces.h).
+// The answer's status says success (2xx) or rejection.
 #pragma once
 
 #include <functional>

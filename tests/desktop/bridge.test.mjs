@@ -196,6 +196,31 @@ test('a key the program does not know is answered with the not-found failure, wh
   ]);
 });
 
+test('a body sent in pieces makes one call; a piece out of order or unmarked is refused', async () => {
+  // The page's own bridge sends large bodies this way (the Compress screen's tests do, through
+  // the page); here the pieces are small and made by hand.
+  const answers = await app.executeAsync(`
+    const done = arguments[arguments.length - 1];
+    const send = (mark, text) =>
+      fetch('folvane-ipc://localhost/no_such_command', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'Folvane-Piece': mark },
+        body: new TextEncoder().encode(text),
+      }).then(async (r) => [r.status, await r.text()], (e) => [0, String(e)]);
+    (async () => [
+      await send('7 0 2', '{"inputPath":'),
+      await send('7 1 2', '"/tmp/a.pdf"}'),
+      await send('8 1 2', '"x"}'),
+      await send('8 two 2', '{}'),
+    ])().then(done);`);
+  assert.deepEqual(answers, [
+    [204, ''],
+    [404, '"Command no_such_command not found"'],
+    [400, '"Request body piece 1 of 2 came out of order"'],
+    [400, '"Malformed Folvane-Piece header"'],
+  ]);
+});
+
 test('a save through the real GTK file chooser answers with the typed path', async () => {
   const target = path.join(scratch, 'saved copy.pdf');
   const pending = call(app, 'plugin:dialog|save', {

@@ -77,6 +77,7 @@ describe('desktop mode', () => {
     await expect(savePdfFile(bytes.subarray(1, 5), 'merged.pdf')).resolves.toBe('/home/u/out/merged.pdf');
     expect(shell.calls[0]).toEqual({
       cmd: 'plugin:dialog|save',
+      requests: 1,
       args: { options: { defaultPath: 'merged.pdf', filters: [pdfFileFilter] } },
       body: undefined,
     });

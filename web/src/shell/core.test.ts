@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../test/fakeBridge';
-import { BRIDGE_OBJECT_NAME, hasShellApi, invoke, listen } from './core';
+import { BODY_PIECE_BYTES, BRIDGE_OBJECT_NAME, PIECE_HEADER, hasShellApi, invoke, listen } from './core';
 
 afterEach(() => {
   vi.unstubAllGlobals();
@@ -39,6 +39,33 @@ describe('invoke', () => {
     const failure = await invoke('x').catch((e: unknown) => e);
     expect(failure).toBe('TypeError: Load failed');
     expect(vi.mocked(fetch).mock.calls[0][0]).toBe('folvane-ipc://localhost/x');
+  });
+
+  it('sends a body larger than a piece in pieces, one after the other, the call answered last', async () => {
+    const shell = installFakeBridge();
+    shell.handle('compress_pdf_bytes', (args) => ({ length: (args.data as number[]).length, last: (args.data as number[]).at(-1) }));
+    shell.handle('plugin:fs|write_file', (_, body) => ({ length: body!.length, last: body!.at(-1) }));
+    // About 2.5 pieces of JSON text, and exactly two pieces of raw bytes.
+    const data = new Uint8Array(Math.ceil((BODY_PIECE_BYTES * 2.5) / 4)).fill(200);
+    data[data.length - 1] = 7;
+    const raw = new Uint8Array(BODY_PIECE_BYTES * 2).fill(1);
+    raw[raw.length - 1] = 9;
+    await expect(invoke('compress_pdf_bytes', { data, preset: 'lossless' })).resolves.toEqual({ length: data.length, last: 7 });
+    await expect(invoke('plugin:fs|write_file', { path: '/a.pdf' }, { body: raw })).resolves.toEqual({ length: raw.length, last: 9 });
+    expect(shell.calls.map((c) => [c.cmd, c.requests])).toEqual([['compress_pdf_bytes', 3], ['plugin:fs|write_file', 2]]);
+    const marks = vi.mocked(fetch).mock.calls.map(([, init]) => new Headers(init?.headers).get(PIECE_HEADER));
+    expect(marks).toEqual(['1 0 3', '1 1 3', '1 2 3', '2 0 2', '2 1 2']);
+    const sizes = vi.mocked(fetch).mock.calls.map(([, init]) => (init?.body as Uint8Array).byteLength);
+    expect(sizes.slice(0, 2)).toEqual([BODY_PIECE_BYTES, BODY_PIECE_BYTES]);
+    expect(sizes.slice(3)).toEqual([BODY_PIECE_BYTES, BODY_PIECE_BYTES]);
+  });
+
+  it('stops sending at a refused piece and rejects with its value', async () => {
+    (window as unknown as Record<string, unknown>)[BRIDGE_OBJECT_NAME] = {};
+    vi.stubGlobal('fetch', vi.fn(async () => new Response(JSON.stringify('Request body too large'), { status: 400 })));
+    const body = new Uint8Array(BODY_PIECE_BYTES * 3);
+    await expect(invoke('plugin:fs|write_file', { path: '/a' }, { body })).rejects.toBe('Request body too large');
+    expect(fetch).toHaveBeenCalledTimes(1);
   });
 
   it('resolves an empty success as null', async () => {

@@ -9,12 +9,17 @@
  * - A call is one `POST` to `ipcBase + encodeURIComponent(cmd)`, so "plugin:fs|read_file" travels
  *   as "plugin%3Afs%7Cread_file". The body is the argument record as JSON
  *   (`Content-Type: application/json`). A command that takes bytes gets them as the raw body
- *   (`application/octet-stream`, always an ArrayBuffer, never a Blob) and the rest of its
+ *   (`application/octet-stream`, an ArrayBuffer or Uint8Array, never a Blob) and the rest of its
  *   arguments as JSON, percent-encoded, in the `Folvane-Args` header.
+ * - A body larger than BODY_PIECE_BYTES goes in pieces of that size instead, one `POST` after
+ *   the other with the same URL and headers plus `Folvane-Piece: <call> <index> <count>` (the
+ *   call a number of this page's own): the shell answers each piece but the last with 204 and the
+ *   last with the call's answer. WebKit copies a request body into fresh memory several times,
+ *   and a 72 MB body took about four times as long in one request as in 4 MiB pieces.
  * - The call scheme is another origin than the page's, so the engine sends a CORS preflight
  *   (OPTIONS, because of the content types and the header above): the shell answers it, and every
  *   answer, with Access-Control-Allow-Origin for the page's origin, and the preflight also with
- *   Access-Control-Allow-Methods: POST and Access-Control-Allow-Headers: Content-Type, Folvane-Args.
+ *   Access-Control-Allow-Methods: POST and Access-Control-Allow-Headers: Content-Type, Folvane-Args, Folvane-Piece.
  * - A 2xx answer carries the result: JSON, or raw bytes for commands that return bytes. Any other
  *   status carries the rejection value as JSON (a plain text for every failure we know of); the
  *   promise rejects with that value unchanged. A body that is not JSON rejects with its text.
@@ -47,6 +52,10 @@ export const BRIDGE_OBJECT_NAME = '__FOLVANE_BRIDGE__';
 export const GLOBAL_API_NAME = '__FOLVANE__';
 export const DEFAULT_IPC_BASE = 'folvane-ipc://localhost/';
 export const ARGS_HEADER = 'Folvane-Args';
+export const PIECE_HEADER = 'Folvane-Piece';
+export const BODY_PIECE_BYTES = 4 * 1024 * 1024;
+
+let lastPiecedCall = 0;
 
 export interface BridgeObject {
   ipcBase?: string;
@@ -94,33 +103,52 @@ export async function invoke<T = unknown>(
   options: InvokeOptions = {},
 ): Promise<T> {
   const url = (bridge().ipcBase ?? DEFAULT_IPC_BASE) + encodeURIComponent(cmd);
-  const init: RequestInit = { method: 'POST' };
+  let headers: Record<string, string>;
+  let body: Uint8Array<ArrayBuffer>;
   if (options.body !== undefined) {
-    init.headers = {
+    headers = {
       'Content-Type': 'application/octet-stream',
       [ARGS_HEADER]: encodeURIComponent(JSON.stringify(args)),
     };
-    // WebKitGTK crashes on Blob bodies; a plain ArrayBuffer of exactly the bytes is safe.
-    init.body = toArrayBuffer(options.body);
+    const bytes = options.body instanceof ArrayBuffer ? new Uint8Array(options.body) : options.body;
+    body = bytes as Uint8Array<ArrayBuffer>;
   } else {
-    init.headers = { 'Content-Type': 'application/json' };
-    // Byte buffers in `args` become number arrays without a copy per byte as JS numbers.
-    init.body = encodeJsonBody(args) as Uint8Array<ArrayBuffer>;
+    headers = { 'Content-Type': 'application/json' };
+    body = encodeJsonBody(args) as Uint8Array<ArrayBuffer>;
   }
 
   let response: Response;
-  try {
-    response = await fetch(url, init);
-  } catch (error) {
-    throw String(error);
+  if (body.byteLength <= BODY_PIECE_BYTES) {
+    response = await post(url, headers, body);
+  } else {
+    const call = (lastPiecedCall += 1);
+    const count = Math.ceil(body.byteLength / BODY_PIECE_BYTES);
+    for (let index = 0; ; index += 1) {
+      const piece = body.subarray(index * BODY_PIECE_BYTES, (index + 1) * BODY_PIECE_BYTES);
+      response = await post(url, { ...headers, [PIECE_HEADER]: `${call} ${index} ${count}` }, piece);
+      if (index === count - 1) break;
+      if (!response.ok) throw await rejectionValue(response);
+    }
   }
 
   if (!response.ok) throw await rejectionValue(response);
   if (options.bytes) return new Uint8Array(await response.arrayBuffer()) as T;
-  const body = new Uint8Array(await response.arrayBuffer());
-  if (body.length === 0) return null as T;
+  const reply = new Uint8Array(await response.arrayBuffer());
+  if (reply.length === 0) return null as T;
   try {
-    return parseJsonBody(body, BYTE_REPLY_KEYS) as T;
+    return parseJsonBody(reply, BYTE_REPLY_KEYS) as T;
+  } catch (error) {
+    throw String(error);
+  }
+}
+
+async function post(
+  url: string,
+  headers: Record<string, string>,
+  body: Uint8Array<ArrayBuffer>,
+): Promise<Response> {
+  try {
+    return await fetch(url, { method: 'POST', headers, body });
   } catch (error) {
     throw String(error);
   }
@@ -133,11 +161,6 @@ async function rejectionValue(response: Response): Promise<unknown> {
   } catch {
     return text || `Request failed with status ${response.status}`;
   }
-}
-
-function toArrayBuffer(bytes: ArrayBuffer | Uint8Array): ArrayBuffer {
-  if (bytes instanceof ArrayBuffer) return bytes;
-  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
 }
 
 type Handler = (payload: unknown) => void;

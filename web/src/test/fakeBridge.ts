@@ -1,10 +1,12 @@
 // A stand-in for the desktop shell in unit tests: installs the bridge object and answers the
 // page's calls as the shell would, recording each one.
 import { vi } from 'vitest';
-import { ARGS_HEADER, BRIDGE_OBJECT_NAME, type BridgeObject } from '../shell/core';
+import { ARGS_HEADER, BRIDGE_OBJECT_NAME, PIECE_HEADER, type BridgeObject } from '../shell/core';
 
 export interface RecordedCall {
   cmd: string;
+  /** How many requests the call's body came in. */
+  requests: number;
   args: Record<string, unknown>;
   /** Raw body bytes, for commands that take bytes. */
   body?: Uint8Array;
@@ -25,6 +27,8 @@ const IPC_BASE = 'http://bridge.test/ipc/';
 export function installFakeBridge() {
   const handlers = new Map<string, Handler>();
   const calls: RecordedCall[] = [];
+  // Bodies arriving in pieces, by call number: what came so far.
+  const gathering = new Map<string, Uint8Array[]>();
   const bridge: BridgeObject = { ipcBase: IPC_BASE };
   (window as unknown as Record<string, unknown>)[BRIDGE_OBJECT_NAME] = bridge;
 
@@ -35,17 +39,37 @@ export function installFakeBridge() {
     if (!url.startsWith(IPC_BASE) || init?.method !== 'POST') throw new TypeError(`unexpected fetch ${url}`);
     const cmd = decodeURIComponent(url.slice(IPC_BASE.length));
     const headers = new Headers(init.headers);
+    if (!(init.body instanceof ArrayBuffer || init.body instanceof Uint8Array)) {
+      throw new TypeError('bodies must be ArrayBuffers or Uint8Arrays');
+    }
+    let bytes = new Uint8Array(init.body);
+    let requests = 1;
+    const piece = headers.get(PIECE_HEADER);
+    if (piece !== null) {
+      // As the shell does: pieces of one call in order, each answered, the last with the call.
+      const [call, index, count] = piece.split(' ').map(Number);
+      const soFar = index === 0 ? [] : gathering.get(`${cmd} ${call}`);
+      if (!soFar || soFar.length !== index) throw new TypeError(`piece ${piece} out of order`);
+      soFar.push(bytes.slice());
+      if (index < count - 1) {
+        gathering.set(`${cmd} ${call}`, soFar);
+        return new Response(null, { status: 204 });
+      }
+      gathering.delete(`${cmd} ${call}`);
+      bytes = new Uint8Array(soFar.reduce((n, p) => n + p.length, 0));
+      soFar.reduce((at, p) => (bytes.set(p, at), at + p.length), 0);
+      requests = count;
+    }
     let args: Record<string, unknown>;
     let body: Uint8Array | undefined;
     if (headers.get('Content-Type') === 'application/octet-stream') {
-      if (!(init.body instanceof ArrayBuffer)) throw new TypeError('byte bodies must be ArrayBuffers');
-      body = new Uint8Array(init.body);
+      body = bytes;
       args = JSON.parse(decodeURIComponent(headers.get(ARGS_HEADER) ?? '%7B%7D'));
     } else {
       // Argument records travel as UTF-8 bytes (document bytes are written into them as numbers).
-      args = JSON.parse(typeof init.body === 'string' ? init.body : new TextDecoder().decode(init.body as Uint8Array));
+      args = JSON.parse(new TextDecoder().decode(bytes));
     }
-    calls.push({ cmd, args, body });
+    calls.push({ cmd, requests, args, body });
     const handler = handlers.get(cmd);
     if (!handler) return new Response(JSON.stringify(`Command ${cmd} not found`), { status: 404 });
     try {
