@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 #include "support/huge_pages.h"
@@ -54,34 +55,47 @@ std::expected<std::optional<std::string>, std::string> BodyPieces::add(const std
                                                                        std::string piece,
                                                                        std::int64_t now_ms) {
   drop_abandoned(now_ms);
+  const std::string which =
+      "Request body piece " + std::to_string(mark.index) + " of " + std::to_string(mark.count);
   const auto key = std::make_pair(caller, mark.call);
   auto at = calls_.find(key);
-  if (mark.index == 0) {
+  const auto refuse = [&](const std::string& text) {
     if (at != calls_.end()) drop(at);
-    at = calls_.emplace(key, Gathering{0, mark.count, {}, now_ms}).first;
-    // The pieces before the last are all of one size: room for that many (within reason; more
-    // grows the buffer), asking for huge pages before the first write.
+    return std::unexpected(text);
+  };
+  const bool last = mark.index + 1 == mark.count;
+  if (last ? piece.empty() || piece.size() > kBodyPieceBytes : piece.size() != kBodyPieceBytes) {
+    return refuse(which + " has the wrong size");
+  }
+  const std::uint64_t end = std::uint64_t{mark.index} * kBodyPieceBytes + piece.size();
+  if (end > kMaxBytes || held_ + piece.size() > kMaxBytes) return refuse("Request body too large");
+  if (at == calls_.end()) {
+    if (last) return refuse(which + " came before the others");
+    at = calls_.emplace(key, Gathering{mark.count, 0, std::vector<bool>(mark.count), {}, now_ms})
+             .first;
+    // Room for the whole body (within reason; more grows the buffer), asking for huge pages
+    // before the first write.
     constexpr std::size_t kMostReserved = std::size_t{1} << 30;
-    const std::size_t expected =
-        std::min(piece.size(), kMostReserved) * std::min<std::size_t>(mark.count, 1024);
-    at->second.body.reserve(std::min(expected, kMostReserved));
+    at->second.body.reserve(std::min<std::uint64_t>(std::uint64_t{mark.count} * kBodyPieceBytes,
+                                                    kMostReserved));
     prefer_huge_pages(at->second.body.data(), at->second.body.capacity());
-  } else if (at == calls_.end() || at->second.next != mark.index ||
-             at->second.count != mark.count) {
-    if (at != calls_.end()) drop(at);
-    return std::unexpected("Request body piece " + std::to_string(mark.index) + " of " +
-                           std::to_string(mark.count) + " came out of order");
   }
   Gathering& call = at->second;
-  if (call.body.size() + piece.size() > kMaxBytes || held_ + piece.size() > kMaxBytes) {
-    drop(at);
-    return std::unexpected(std::string("Request body too large"));
+  if (call.count != mark.count || call.has[mark.index]) return refuse(which + " came out of order");
+  if (last && call.received + 1 != call.count) return refuse(which + " came before the others");
+  const std::size_t offset = std::size_t{mark.index} * kBodyPieceBytes;
+  if (call.body.size() < offset + piece.size()) {
+    held_ += offset + piece.size() - call.body.size();
+    // Grown without clearing: every byte of it is written by its own piece.
+    call.body.resize_and_overwrite(offset + piece.size(), [](char*, std::size_t n) { return n; });
   }
-  call.body.append(piece);
-  held_ += piece.size();
-  call.next += 1;
+  std::memcpy(call.body.data() + offset, piece.data(), piece.size());
+  call.has[mark.index] = true;
   call.touched_ms = now_ms;
-  if (call.next < call.count) return std::nullopt;
+  if (!last) {
+    call.received += 1;
+    return std::nullopt;
+  }
   std::string body = std::move(call.body);
   call.body.clear();
   held_ -= body.size();

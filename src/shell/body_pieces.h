@@ -1,9 +1,10 @@
 // Call bodies that arrive in several requests. WebKit copies a request body several times into
 // fresh memory on its way to the shell, and with a large body those first touches of fresh pages
 // cost most of the transfer: a 72 MB body took about four times as long in one request as in
-// 4 MiB pieces. So the page sends large bodies as pieces, in order, one request at a time, each
-// marked "<call> <index> <count>" in the Folvane-Piece header; the last piece's request is the
-// call itself and gets its answer.
+// 4 MiB pieces. So the page sends a large body as pieces of kBodyPieceBytes (the last one
+// shorter), each request marked "<call> <index> <count>" in the Folvane-Piece header. The pieces
+// before the last may come in any order (the page keeps two on their way); the last comes once
+// the others are in, and its request is the call itself and gets its answer.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace folvane {
 
@@ -49,9 +51,10 @@ class BodyPieces {
 
  private:
   struct Gathering {
-    std::uint32_t next = 0;
     std::uint32_t count = 0;
-    std::string body;
+    std::uint32_t received = 0;  // pieces before the last
+    std::vector<bool> has;       // by index
+    std::string body;            // piece i at i * kBodyPieceBytes
     std::int64_t touched_ms = 0;
   };
   void drop_abandoned(std::int64_t now_ms);

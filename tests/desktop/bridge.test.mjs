@@ -196,27 +196,31 @@ test('a key the program does not know is answered with the not-found failure, wh
   ]);
 });
 
-test('a body sent in pieces makes one call; a piece out of order or unmarked is refused', async () => {
+test('a body sent in pieces makes one call; a piece that does not fit is refused', async () => {
   // The page's own bridge sends large bodies this way (the Compress screen's tests do, through
-  // the page); here the pieces are small and made by hand.
+  // the page); here the pieces are made by hand: JSON text padded with spaces to a whole piece.
   const answers = await app.executeAsync(`
     const done = arguments[arguments.length - 1];
-    const send = (mark, text) =>
+    const PIECE = 4 * 1024 * 1024;
+    const padded = (text) => { const b = new Uint8Array(PIECE).fill(0x20); b.set(new TextEncoder().encode(text)); return b; };
+    const send = (mark, body) =>
       fetch('folvane-ipc://localhost/no_such_command', {
         method: 'POST',
         headers: { 'Content-Type': 'application/json', 'Folvane-Piece': mark },
-        body: new TextEncoder().encode(text),
+        body: typeof body === 'string' ? new TextEncoder().encode(body) : body,
       }).then(async (r) => [r.status, await r.text()], (e) => [0, String(e)]);
     (async () => [
-      await send('7 0 2', '{"inputPath":'),
+      await send('7 0 2', padded('{"inputPath":')),
       await send('7 1 2', '"/tmp/a.pdf"}'),
       await send('8 1 2', '"x"}'),
-      await send('8 two 2', '{}'),
+      await send('9 0 2', 'short'),
+      await send('9 two 2', '{}'),
     ])().then(done);`);
   assert.deepEqual(answers, [
     [204, ''],
     [404, '"Command no_such_command not found"'],
-    [400, '"Request body piece 1 of 2 came out of order"'],
+    [400, '"Request body piece 1 of 2 came before the others"'],
+    [400, '"Request body piece 0 of 2 has the wrong size"'],
     [400, '"Malformed Folvane-Piece header"'],
   ]);
 });

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { encodeJsonBody, JsonBodyError, parseJsonBody } from './byteArrayJson';
+import { encodeJsonBody, JsonBodyError, JsonBodyWriter, parseJsonBody } from './byteArrayJson';
 
 const text = (body: Uint8Array) => new TextDecoder().decode(body);
 const utf8 = (s: string) => new TextEncoder().encode(s);
@@ -38,6 +38,31 @@ describe('encodeJsonBody', () => {
     const all = new Uint8Array(256 * 3);
     for (let i = 0; i < all.length; i += 1) all[i] = (i * 7) % 256;
     expect(text(encodeJsonBody(all))).toBe(JSON.stringify(Array.from(all)));
+  });
+});
+
+describe('JsonBodyWriter', () => {
+  const values = {
+    'bytes of every width': { data: new Uint8Array([5, 255, 10, 0, 100, 99, 9, 200]), preset: 'balanced' },
+    'empty and one-value buffers in a list': { images: [{ data: new Uint8Array(0) }, { data: new Uint8Array([42]) }] },
+    'text only, not ASCII': { note: 'ünïcödé "quoted" ✓' },
+    'a buffer as the whole value': new Uint8Array([1, 22, 133, 4]),
+  };
+
+  // Whatever the pieces' size, a number or a character cut at a piece's end goes on in the next.
+  it.each(Object.entries(values))('hands out the text of %s in pieces of any size', (_, value) => {
+    const whole = encodeJsonBody(value);
+    for (const size of [1, 2, 3, 4, 5, 7, 64, whole.length]) {
+      const writer = new JsonBodyWriter(value);
+      expect(writer.length).toBe(whole.length);
+      const out: number[] = [];
+      const piece = new Uint8Array(size);
+      for (let n = writer.fill(piece); n > 0; n = writer.fill(piece)) {
+        out.push(...piece.subarray(0, n));
+        if (n < size) expect(writer.fill(piece)).toBe(0);
+      }
+      expect(new Uint8Array(out)).toEqual(whole);
+    }
   });
 });
 

@@ -24,12 +24,10 @@ export function byteArrayJsonLength(bytes: Uint8Array): number {
   return length;
 }
 
-/** Writes "[b0,b1,...]" into `out` at `offset`; returns the offset after the closing bracket. */
-export function writeByteArrayJson(bytes: Uint8Array, out: Uint8Array, offset: number): number {
-  let at = offset;
-  out[at++] = OPEN_BRACKET;
-  const n = bytes.length;
-  for (let i = 0; i < n; i += 1) {
+// Writes bytes[from..to) into `out` at `at`, each value followed by a comma; returns the offset
+// after the last comma. `out` must have room for four bytes per value.
+function writeValues(bytes: Uint8Array, from: number, to: number, out: Uint8Array, at: number): number {
+  for (let i = from; i < to; i += 1) {
     const value = bytes[i];
     const slot = value * 3;
     // Branches on the digit count only; most bytes of a compressed document have three.
@@ -50,8 +48,16 @@ export function writeByteArrayJson(bytes: Uint8Array, out: Uint8Array, offset: n
       at += 2;
     }
   }
+  return at;
+}
+
+/** Writes "[b0,b1,...]" into `out` at `offset`; returns the offset after the closing bracket. */
+export function writeByteArrayJson(bytes: Uint8Array, out: Uint8Array, offset: number): number {
+  let at = offset;
+  out[at++] = OPEN_BRACKET;
+  at = writeValues(bytes, 0, bytes.length, out, at);
   // The last comma becomes the closing bracket.
-  if (n > 0) at -= 1;
+  if (bytes.length > 0) at -= 1;
   out[at++] = CLOSE_BRACKET;
   return at;
 }
@@ -104,31 +110,96 @@ function collectPieces(value: unknown, pieces: Piece[], text: { run: string }): 
 
 /**
  * The UTF-8 JSON text of `value`, in which every Uint8Array or ArrayBuffer is written as an
- * array of its byte values. Everything else is written as JSON.stringify writes it.
+ * array of its byte values, handed out piece after piece into the caller's buffers, so that a
+ * large body never has to exist whole. Everything else is written as JSON.stringify writes it.
  */
-export function encodeJsonBody(value: unknown): Uint8Array {
-  const pieces: Piece[] = [];
-  const text = { run: '' };
-  collectPieces(value, pieces, text);
-  pieces.push(text.run);
+export class JsonBodyWriter {
+  /** The whole text's length in bytes. */
+  readonly length: number;
+  // UTF-8 text runs at even places, byte arrays (written as numbers) at odd ones.
+  private readonly parts: Uint8Array[];
+  private part = 0;
+  // In a text run: the next byte. In a byte array: -1 before its "[", else the next value.
+  private index = 0;
+  // The bytes of one value that did not fit the last buffer.
+  private readonly spill = new Uint8Array(4);
+  private spillFrom = 0;
+  private spillTo = 0;
 
-  const encoder = new TextEncoder();
-  const parts = pieces.map((piece) => (typeof piece === 'string' ? encoder.encode(piece) : piece));
-  let total = 0;
-  parts.forEach((part, i) => {
-    total += i % 2 === 1 ? byteArrayJsonLength(part) : part.length;
-  });
+  constructor(value: unknown) {
+    const pieces: Piece[] = [];
+    const text = { run: '' };
+    collectPieces(value, pieces, text);
+    pieces.push(text.run);
+    const encoder = new TextEncoder();
+    this.parts = pieces.map((piece) => (typeof piece === 'string' ? encoder.encode(piece) : piece));
+    let length = 0;
+    this.parts.forEach((part, i) => {
+      length += i % 2 === 1 ? byteArrayJsonLength(part) : part.length;
+    });
+    this.length = length;
+  }
 
-  const out = new Uint8Array(total);
-  let at = 0;
-  parts.forEach((part, i) => {
-    if (i % 2 === 1) {
-      at = writeByteArrayJson(part, out, at);
-    } else {
-      out.set(part, at);
-      at += part.length;
+  /** Fills `out` with the text's next bytes; returns how many, less than its length only at the end. */
+  fill(out: Uint8Array): number {
+    let at = 0;
+    while (at < out.length) {
+      if (this.spillFrom < this.spillTo) {
+        out[at++] = this.spill[this.spillFrom++];
+        continue;
+      }
+      if (this.part >= this.parts.length) break;
+      const part = this.parts[this.part];
+      if (this.part % 2 === 0) {
+        const n = Math.min(part.length - this.index, out.length - at);
+        out.set(part.subarray(this.index, this.index + n), at);
+        at += n;
+        this.index += n;
+        if (this.index === part.length) this.nextPart();
+      } else if (this.index === -1) {
+        out[at++] = OPEN_BRACKET;
+        this.index = 0;
+        if (part.length === 0) this.spillValue(CLOSE_BRACKET, -1);
+      } else {
+        // The values that surely fit go straight in; the next one goes through the spill, and so
+        // does the last, whose comma becomes the closing bracket.
+        const last = part.length - 1;
+        const to = Math.min(last, this.index + Math.floor((out.length - at) / 4));
+        at = writeValues(part, this.index, to, out, at);
+        this.index = to;
+        if (to === last || out.length - at < 4) {
+          this.spillValue(to === last ? CLOSE_BRACKET : COMMA, part[to]);
+        }
+      }
     }
-  });
+    return at;
+  }
+
+  private nextPart(): void {
+    this.part += 1;
+    this.index = this.part % 2 === 1 ? -1 : 0;
+  }
+
+  // Puts the next value of the current byte array (none for -1) and `end` into the spill.
+  private spillValue(end: number, value: number): void {
+    let at = 0;
+    if (value >= 0) {
+      const digits = DIGIT_COUNT[value];
+      for (let d = 0; d < digits; d += 1) this.spill[at++] = DIGITS[value * 3 + d];
+    }
+    this.spill[at++] = end;
+    this.spillFrom = 0;
+    this.spillTo = at;
+    if (end === CLOSE_BRACKET) this.nextPart();
+    else this.index += 1;
+  }
+}
+
+/** The whole text JsonBodyWriter hands out, in one buffer. */
+export function encodeJsonBody(value: unknown): Uint8Array {
+  const writer = new JsonBodyWriter(value);
+  const out = new Uint8Array(writer.length);
+  writer.fill(out);
   return out;
 }
 

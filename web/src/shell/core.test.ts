@@ -53,8 +53,11 @@ describe('invoke', () => {
     await expect(invoke('compress_pdf_bytes', { data, preset: 'lossless' })).resolves.toEqual({ length: data.length, last: 7 });
     await expect(invoke('plugin:fs|write_file', { path: '/a.pdf' }, { body: raw })).resolves.toEqual({ length: raw.length, last: 9 });
     expect(shell.calls.map((c) => [c.cmd, c.requests])).toEqual([['compress_pdf_bytes', 3], ['plugin:fs|write_file', 2]]);
-    const marks = vi.mocked(fetch).mock.calls.map(([, init]) => new Headers(init?.headers).get(PIECE_HEADER));
-    expect(marks).toEqual(['1 0 3', '1 1 3', '1 2 3', '2 0 2', '2 1 2']);
+    const marks = vi.mocked(fetch).mock.calls.map(([, init]) => new Headers(init?.headers).get(PIECE_HEADER)!.split(' '));
+    expect(marks.map(([, index, count]) => `${index} of ${count}`)).toEqual(['0 of 3', '1 of 3', '2 of 3', '0 of 2', '1 of 2']);
+    // One number per call, another for the next.
+    expect(new Set(marks.map(([call]) => call)).size).toBe(2);
+    expect(marks[0][0]).toBe(marks[2][0]);
     const sizes = vi.mocked(fetch).mock.calls.map(([, init]) => (init?.body as Uint8Array).byteLength);
     expect(sizes.slice(0, 2)).toEqual([BODY_PIECE_BYTES, BODY_PIECE_BYTES]);
     expect(sizes.slice(3)).toEqual([BODY_PIECE_BYTES, BODY_PIECE_BYTES]);
@@ -63,9 +66,11 @@ describe('invoke', () => {
   it('stops sending at a refused piece and rejects with its value', async () => {
     (window as unknown as Record<string, unknown>)[BRIDGE_OBJECT_NAME] = {};
     vi.stubGlobal('fetch', vi.fn(async () => new Response(JSON.stringify('Request body too large'), { status: 400 })));
-    const body = new Uint8Array(BODY_PIECE_BYTES * 3);
+    const body = new Uint8Array(BODY_PIECE_BYTES * 5);
     await expect(invoke('plugin:fs|write_file', { path: '/a' }, { body })).rejects.toBe('Request body too large');
-    expect(fetch).toHaveBeenCalledTimes(1);
+    // Two pieces were on their way when the first answer came; nothing was sent after it.
+    const marks = vi.mocked(fetch).mock.calls.map(([, init]) => new Headers(init?.headers).get(PIECE_HEADER)!.split(' '));
+    expect(marks.map(([, index, count]) => `${index} of ${count}`)).toEqual(['0 of 5', '1 of 5']);
   });
 
   it('resolves an empty success as null', async () => {

@@ -11,11 +11,12 @@
  *   (`Content-Type: application/json`). A command that takes bytes gets them as the raw body
  *   (`application/octet-stream`, an ArrayBuffer or Uint8Array, never a Blob) and the rest of its
  *   arguments as JSON, percent-encoded, in the `Folvane-Args` header.
- * - A body larger than BODY_PIECE_BYTES goes in pieces of that size instead, one `POST` after
- *   the other with the same URL and headers plus `Folvane-Piece: <call> <index> <count>` (the
- *   call a number of this page's own): the shell answers each piece but the last with 204 and the
- *   last with the call's answer. WebKit copies a request body into fresh memory several times,
- *   and a 72 MB body took about four times as long in one request as in 4 MiB pieces.
+ * - A body larger than BODY_PIECE_BYTES goes in pieces of that size instead (the last shorter),
+ *   each a `POST` with the same URL and headers plus `Folvane-Piece: <call> <index> <count>` (the
+ *   call a number of this page's own). Up to two pieces are on their way at once, so they may
+ *   arrive out of order; the last goes once the shell has answered all the others (204), and its
+ *   answer is the call's. WebKit copies a request body into fresh memory several times, and a
+ *   72 MB body took about four times as long in one request as in 4 MiB pieces.
  * - The call scheme is another origin than the page's, so the engine sends a CORS preflight
  *   (OPTIONS, because of the content types and the header above): the shell answers it, and every
  *   answer, with Access-Control-Allow-Origin for the page's origin, and the preflight also with
@@ -43,7 +44,7 @@
  * The program's own commands travel under their bare names with their camel-case records.
  */
 
-import { encodeJsonBody, parseJsonBody } from '../lib/byteArrayJson';
+import { JsonBodyWriter, parseJsonBody } from '../lib/byteArrayJson';
 
 // Reply keys whose number arrays are document bytes: read straight into a Uint8Array.
 const BYTE_REPLY_KEYS = ['data'];
@@ -104,32 +105,34 @@ export async function invoke<T = unknown>(
 ): Promise<T> {
   const url = (bridge().ipcBase ?? DEFAULT_IPC_BASE) + encodeURIComponent(cmd);
   let headers: Record<string, string>;
-  let body: Uint8Array<ArrayBuffer>;
+  let length: number;
+  let pieceAt: (index: number) => Uint8Array<ArrayBuffer>;
   if (options.body !== undefined) {
     headers = {
       'Content-Type': 'application/octet-stream',
       [ARGS_HEADER]: encodeURIComponent(JSON.stringify(args)),
     };
-    const bytes = options.body instanceof ArrayBuffer ? new Uint8Array(options.body) : options.body;
-    body = bytes as Uint8Array<ArrayBuffer>;
+    const raw = options.body instanceof ArrayBuffer ? new Uint8Array(options.body) : options.body;
+    length = raw.byteLength;
+    const bytes = raw as Uint8Array<ArrayBuffer>;
+    pieceAt = (index) => bytes.subarray(index * BODY_PIECE_BYTES, (index + 1) * BODY_PIECE_BYTES);
   } else {
     headers = { 'Content-Type': 'application/json' };
-    body = encodeJsonBody(args) as Uint8Array<ArrayBuffer>;
+    const writer = new JsonBodyWriter(args);
+    length = writer.length;
+    // Two buffers in turn: a piece is written while the one before is on its way.
+    const pieced = length > BODY_PIECE_BYTES;
+    const buffers = pieced ? [0, 1].map(() => new Uint8Array(BODY_PIECE_BYTES)) : [];
+    pieceAt = (index) => {
+      const buffer = buffers[index % 2] ?? new Uint8Array(length);
+      return buffer.subarray(0, writer.fill(buffer));
+    };
   }
 
-  let response: Response;
-  if (body.byteLength <= BODY_PIECE_BYTES) {
-    response = await post(url, headers, body);
-  } else {
-    const call = (lastPiecedCall += 1);
-    const count = Math.ceil(body.byteLength / BODY_PIECE_BYTES);
-    for (let index = 0; ; index += 1) {
-      const piece = body.subarray(index * BODY_PIECE_BYTES, (index + 1) * BODY_PIECE_BYTES);
-      response = await post(url, { ...headers, [PIECE_HEADER]: `${call} ${index} ${count}` }, piece);
-      if (index === count - 1) break;
-      if (!response.ok) throw await rejectionValue(response);
-    }
-  }
+  const response =
+    length <= BODY_PIECE_BYTES
+      ? await post(url, headers, pieceAt(0))
+      : await postInPieces(url, headers, Math.ceil(length / BODY_PIECE_BYTES), pieceAt);
 
   if (!response.ok) throw await rejectionValue(response);
   if (options.bytes) return new Uint8Array(await response.arrayBuffer()) as T;
@@ -140,6 +143,35 @@ export async function invoke<T = unknown>(
   } catch (error) {
     throw String(error);
   }
+}
+
+// Sends a body in pieces: two on their way at a time, so the page writes the next piece while
+// WebKit carries the one before; a piece's buffer is written again only once its answer is in.
+// The last piece, whose answer is the call's, goes once all the others are in.
+async function postInPieces(
+  url: string,
+  headers: Record<string, string>,
+  count: number,
+  pieceAt: (index: number) => Uint8Array<ArrayBuffer>,
+): Promise<Response> {
+  const call = (lastPiecedCall += 1);
+  const mark = (index: number) => ({ ...headers, [PIECE_HEADER]: `${call} ${index} ${count}` });
+  const onTheirWay: Promise<Response>[] = [];
+  const accepted = async (answer: Promise<Response>) => {
+    const response = await answer;
+    if (!response.ok) throw await rejectionValue(response);
+  };
+  try {
+    for (let index = 0; index < count - 1; index += 1) {
+      if (onTheirWay.length === 2) await accepted(onTheirWay.shift()!);
+      onTheirWay.push(post(url, mark(index), pieceAt(index)));
+    }
+    while (onTheirWay.length > 0) await accepted(onTheirWay.shift()!);
+  } catch (error) {
+    for (const answer of onTheirWay) answer.catch(() => {});
+    throw error;
+  }
+  return post(url, mark(count - 1), pieceAt(count - 1));
 }
 
 async function post(

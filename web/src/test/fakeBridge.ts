@@ -46,16 +46,18 @@ export function installFakeBridge() {
     let requests = 1;
     const piece = headers.get(PIECE_HEADER);
     if (piece !== null) {
-      // As the shell does: pieces of one call in order, each answered, the last with the call.
+      // As the shell does: the pieces of one call in any order, the last once the others are in;
+      // the last is answered with the call's answer, the others with 204.
       const [call, index, count] = piece.split(' ').map(Number);
-      const soFar = index === 0 ? [] : gathering.get(`${cmd} ${call}`);
-      if (!soFar || soFar.length !== index) throw new TypeError(`piece ${piece} out of order`);
-      soFar.push(bytes.slice());
+      const key = `${cmd} ${call}`;
+      const soFar = gathering.get(key) ?? new Array<Uint8Array>(count);
+      soFar[index] = bytes.slice();
       if (index < count - 1) {
-        gathering.set(`${cmd} ${call}`, soFar);
+        gathering.set(key, soFar);
         return new Response(null, { status: 204 });
       }
-      gathering.delete(`${cmd} ${call}`);
+      gathering.delete(key);
+      if (soFar.filter(Boolean).length !== count) throw new TypeError(`piece ${piece} came before the others`);
       bytes = new Uint8Array(soFar.reduce((n, p) => n + p.length, 0));
       soFar.reduce((at, p) => (bytes.set(p, at), at + p.length), 0);
       requests = count;
