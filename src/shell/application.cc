@@ -12,6 +12,7 @@
 #include "automation.h"
 #include "core_plugins.h"
 #include "ipc_scheme.h"
+#include "main_thread.h"
 #include "main_window.h"
 #include "panic.h"
 #include "plugin_call_check.h"
@@ -67,8 +68,7 @@ namespace {
 template <class F>
 void on_main_thread(F work) {
   auto* boxed = new F(std::move(work));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  invoke_on_main_thread(
       [](gpointer data) -> gboolean {
         (*static_cast<F*>(data))();
         return G_SOURCE_REMOVE;

@@ -4,6 +4,7 @@
 
 #include "invocation.h"
 #include "json_string.h"
+#include "main_thread.h"
 
 namespace folvane {
 
@@ -20,15 +21,13 @@ struct ReplyChannel::State {
       Answer answer;
     };
     auto* d = new Delivery{std::move(sink), std::move(answer)};
-    g_main_context_invoke(
-        nullptr,
+    invoke_on_main_thread(
         [](gpointer data) -> gboolean {
           auto* d = static_cast<Delivery*>(data);
           d->sink(std::move(d->answer));
-          delete d;
           return G_SOURCE_REMOVE;
         },
-        d);
+        d, [](gpointer data) { delete static_cast<Delivery*>(data); });
   }
 
   Sink sink;
