@@ -69,7 +69,7 @@ process.env.FOLVANE_PROGRAM ??= path.join(build, 'folvane');
 const app = await startFolvane();
 const page = [];
 try {
-  await app.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__');
+  await app.waitForPage();
   await app.execute(pageCodec());
   await app.execute('window.__input = Uint8Array.from(atob(arguments[0]), (c) => c.charCodeAt(0)); return window.__input.length;', pdf.toString('base64'));
   for (let i = 0; i < runs; i++) {

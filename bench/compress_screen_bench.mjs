@@ -27,7 +27,7 @@ const scratch = mkdtempSync(path.join(tmpdir(), 'folvane-compress-screen-bench-'
 const timing = path.join(scratch, 'timing.jsonl');
 const app = await startFolvane({ program: timedProgram(), env: { FOLVANE_CALL_TIMING_FILE: timing } });
 try {
-  await app.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__');
+  await app.waitForPage();
   await openTool(app, 'Compress');
   await watchCall(app, COMMAND, 'Compress —', '[data-testid="compress-result"]');
   for (const mb of sizes) {

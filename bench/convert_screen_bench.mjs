@@ -55,7 +55,7 @@ function pdftoppm(args) {
 const app = await startFolvane({ program: timedProgram(), env: { FOLVANE_CALL_TIMING_FILE: timing } });
 const rows = [];
 try {
-  await app.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__');
+  await app.waitForPage();
   await openTool(app, 'Convert');
   await page.click(app, { css: '[role="radio"]', name: /^PDF → Images/ });
   await loadPdf(app, file, pageCount);

@@ -82,9 +82,7 @@ std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info
       }
     }
   }
-  auto decoded = decode_image_stream_for(info, settings.max_side);
-  if (!decoded) return std::unexpected(decoded.error());
-  return reencode_with_library(*decoded, info, settings);
+  return reencode_image_with_library(info, settings);
 }
 
 std::expected<Reencoded, std::string> reencode_image_with_library(

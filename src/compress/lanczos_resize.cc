@@ -239,7 +239,7 @@ const std::uint8_t* Lanczos3Resizer::resized_vertically(std::uint32_t y) {
 const std::uint8_t* Lanczos3Resizer::row(std::uint32_t y) {
   if (out_.empty()) return resized_vertically(y);
   const std::size_t out_row = static_cast<std::size_t>(target_.width) * channels_;
-  if (y < block_ || y >= block_ + kBlockRows || !block_ready_) {
+  if (y - y % kBlockRows != block_) {
     block_ = y - y % kBlockRows;
     const std::size_t in_row = static_cast<std::size_t>(size_.width) * channels_;
     const std::uint32_t rows = std::min<std::uint32_t>(kBlockRows, target_.height - block_);
@@ -249,7 +249,6 @@ const std::uint8_t* Lanczos3Resizer::row(std::uint32_t y) {
     }
     sum_columns(avx2_, columns_.data(), channels_, horizontal_, target_.width, out_.data(),
                 out_row);
-    block_ready_ = true;
   }
   return out_.data() + (y - block_) * out_row;
 }

@@ -51,8 +51,7 @@ class Lanczos3Resizer {
   std::vector<std::uint8_t> middle_;   // one row resized vertically only
   std::vector<std::uint8_t> columns_;  // kBlockRows such rows, transposed
   std::vector<std::uint8_t> out_;      // kBlockRows output rows
-  std::uint32_t block_ = 0;            // the first of the rows in out_
-  bool block_ready_ = false;
+  std::uint32_t block_ = UINT32_MAX;   // the first of the rows in out_, none yet
 };
 
 // The whole resized image, rows without gaps.

@@ -18,7 +18,7 @@ let scratch;
 before(async () => {
   scratch = mkdtempSync(path.join(tmpdir(), 'folvane-bridge-'));
   app = await startFolvane();
-  await app.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__');
+  await app.waitForPage();
 });
 
 after(async () => {

@@ -17,7 +17,7 @@ let scratch;
 before(async () => {
   scratch = mkdtempSync(path.join(tmpdir(), 'folvane-compress-'));
   app = await startFolvane();
-  await app.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__');
+  await app.waitForPage();
   await openTool(app, 'Compress');
 });
 

@@ -30,7 +30,7 @@ const images = [
 before(async () => {
   scratch = mkdtempSync(path.join(tmpdir(), 'folvane-convert-'));
   app = await startFolvane();
-  await app.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__');
+  await app.waitForPage();
   await openTool(app, 'Convert');
 });
 

@@ -30,7 +30,7 @@ before(async () => {
     '[Default Applications]\nx-scheme-handler/https=stand-in-browser.desktop\nx-scheme-handler/http=stand-in-browser.desktop\nx-scheme-handler/mailto=stand-in-browser.desktop\n',
   );
   app = await startFolvane({ dataHome });
-  await app.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__');
+  await app.waitForPage();
 });
 
 after(async () => {

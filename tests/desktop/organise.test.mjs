@@ -28,7 +28,7 @@ before(async () => {
   mkdirSync(outputs);
   writeFileSync(source, makeTextPdf(3, 20, 'Report'));
   app = await startFolvane();
-  await app.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__');
+  await app.waitForPage();
 });
 
 after(async () => {

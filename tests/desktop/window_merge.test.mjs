@@ -56,7 +56,7 @@ before(async () => {
   bus = await startSessionBus();
   fileManager = await startFileManagerDouble(bus.address);
   app = await startFolvane({ dataHome, env: { DBUS_SESSION_BUS_ADDRESS: bus.address } });
-  await app.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__');
+  await app.waitForPage();
 });
 
 after(async () => {

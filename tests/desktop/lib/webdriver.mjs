@@ -3,7 +3,7 @@
 //
 //   import { startFolvane } from './lib/webdriver.mjs';
 //   const app = await startFolvane();             // FOLVANE_PROGRAM or the given program
-//   await app.waitFor('document.readyState === "complete"');
+//   await app.waitForPage();                       // loaded, with the shell's bridge object
 //   const title = await app.execute('return document.title');
 //   await app.closeWindow();                      // the window closes, the program exits
 //   assert.equal(await app.exitCode(), 0);
@@ -291,6 +291,9 @@ export async function startFolvane({ program = programPath(), dataHome, cacheHom
     }
     return null;
   };
+  // The page has loaded and the shell's bridge object is in it: the window is ready to use.
+  session.waitForPage = (options) =>
+    session.waitFor('document.readyState === "complete" && !!window.__FOLVANE_BRIDGE__', options);
   // The program's process id (not the driver's or the recorder's) and when it was started.
   session.pid = () => Number(readFileSync(pidFile, 'utf8').trim().split(' ')[0]);
   session.startedAt = () => Number(readFileSync(pidFile, 'utf8').trim().split(' ')[1]);
