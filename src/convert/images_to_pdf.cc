@@ -2,6 +2,7 @@
 
 #include "convert/convert.h"
 #include "convert/image_decode.h"
+#include "convert/image_placement.h"
 #include "convert/jpeg_header.h"
 #include "convert/pdf_document.h"
 #include "convert/zlib_deflate.h"
@@ -12,11 +13,13 @@ namespace folvane {
 using convert::decode_to_rgb8;
 using convert::DeflateError;
 using convert::make_stream;
+using convert::place_image;
 using convert::PdfDictionary;
 using convert::PdfDocument;
 using convert::PdfObject;
 using convert::read_file_into;
 using convert::StreamData;
+using convert::read_jpeg_orientation;
 using convert::read_jpeg_size;
 using convert::ZlibDeflater;
 namespace {
@@ -27,10 +30,11 @@ struct ImageStream {
   std::string_view color_space;
   std::string_view filter;
   StreamData data;
+  std::uint8_t orientation = 1;  // EXIF, of a JPEG; decoded pixels come upright
 };
 
-// JPEG data goes in as it is; the page only needs its size and colour space, both read from the
-// markers without decoding. The bytes decide, not the file's name: a PNG called "picture.jpg"
+// JPEG data goes in as it is; the page only needs its size, orientation and colour space, all read
+// from the markers without decoding. The bytes decide, not the file's name: a PNG called "picture.jpg"
 // must be decoded, or no reader can show the page.
 bool is_jpeg(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
@@ -43,7 +47,7 @@ std::expected<ImageStream, std::string> jpeg_stream(const std::string& path,
   if (!size)
     return std::unexpected("Failed to read dimensions of " + path + ": " + size.error().message);
   return ImageStream{size->width, size->height, jpeg_scan_color_space(bytes), "DCTDecode",
-                     StreamData(bytes)};
+                     StreamData(bytes), read_jpeg_orientation(bytes)};
 }
 
 std::expected<ImageStream, std::string> decoded_stream(const std::string& path,
@@ -93,14 +97,17 @@ std::expected<ImagesToPdfResult, std::string> build_pdf_from_images(
     const std::uint32_t image_number =
         document.add(make_stream(std::move(image_dict), std::move(image->data)));
 
-    const std::string draw = "q " + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm /Img Do Q";
+    // The stored pixels stay as they are; the page turns or mirrors them into view.
+    const auto placement = place_image(w, h, image->orientation);
+    const std::string& draw = placement.content;
     const std::uint32_t content_number =
         document.add(make_stream(PdfDictionary{}, ByteBuffer(draw.begin(), draw.end())));
 
     PdfDictionary page;
     page.set("Type", "/Page")
         .set("Parent", reference(pages_number))
-        .set("MediaBox", "[ 0 0 " + std::to_string(w) + " " + std::to_string(h) + " ]")
+        .set("MediaBox", "[ 0 0 " + std::to_string(placement.page_width) + " " +
+                             std::to_string(placement.page_height) + " ]")
         .set("Contents", reference(content_number))
         .set("Resources", "<< /XObject << /Img " + reference(image_number) + " >> >>");
     const std::uint32_t page_number = document.add(PdfObject{std::move(page), std::nullopt});

@@ -97,9 +97,15 @@ Bytes make_png(int width, int height, int bands, const std::vector<int>& samples
 }
 
 Bytes make_rgb_image(const std::vector<int>& samples, const std::string& suffix) {
+  return make_image(2, 2, 3, samples, suffix);
+}
+
+Bytes make_image(int width, int height, int bands, const std::vector<int>& samples,
+                 const std::string& suffix) {
   if (VIPS_INIT("convert-tests") != 0) throw std::runtime_error("vips");
   std::vector<std::uint8_t> narrow(samples.begin(), samples.end());
-  VImage image = VImage::new_from_memory(narrow.data(), narrow.size(), 2, 2, 3, VIPS_FORMAT_UCHAR)
+  VImage image = VImage::new_from_memory(narrow.data(), narrow.size(), width, height, bands,
+                                         VIPS_FORMAT_UCHAR)
                      .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
   void* data = nullptr;
   std::size_t size = 0;
@@ -114,6 +120,38 @@ Bytes make_rgb_image(const std::vector<int>& samples, const std::string& suffix)
     image.write_to_buffer((suffix == ".webp" ? suffix + "[lossless]" : suffix).c_str(), &data, &size);
   }
   return take_blob(data, size);
+}
+
+Bytes exif_segment(const ExifEntry& entry, bool big_endian) {
+  Bytes segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+  auto put = [&](std::uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) {
+      const int shift = 8 * (big_endian ? bytes - 1 - k : k);
+      segment.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+  };
+  segment.push_back(big_endian ? 'M' : 'I');
+  segment.push_back(big_endian ? 'M' : 'I');
+  put(42, 2);
+  put(8, 4);  // the first directory follows the header
+  put(1, 2);
+  put(entry.tag, 2);
+  put(entry.type, 2);
+  put(entry.count, 4);
+  put(entry.value, 2);
+  put(0, 2);  // the rest of the value field
+  put(0, 4);  // no next directory
+  const std::size_t length = segment.size() - 2;
+  segment[2] = static_cast<std::uint8_t>(length >> 8);
+  segment[3] = static_cast<std::uint8_t>(length);
+  return segment;
+}
+
+Bytes insert_after_soi(const Bytes& jpeg, const Bytes& segment) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  out.insert(out.end(), segment.begin(), segment.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
 }
 
 Rgb pixel_at(const std::string& path, int x, int y) {

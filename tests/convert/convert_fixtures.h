@@ -2,6 +2,7 @@
 // qpdf, a private temporary folder, and a progress sink that records what it was sent.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -48,6 +49,22 @@ Bytes make_png(int width, int height, int bands, const std::vector<int>& samples
 // A 2 × 2 8-bit RGB image of the given samples, saved by the image library in `suffix`'s format
 // (".webp" lossless, ".tif", ".gif", ".bmp", ...).
 Bytes make_rgb_image(const std::vector<int>& samples, const std::string& suffix);
+// The same for any size, with 3 (RGB) or 4 (RGBA) 8-bit samples a pixel.
+Bytes make_image(int width, int height, int bands, const std::vector<int>& samples,
+                 const std::string& suffix);
+
+// An APP1 "Exif" segment (FF E1, length, "Exif" 00 00, TIFF block) whose first directory holds
+// one entry. Layout from its first byte: the TIFF block at 10, its directory offset at 14, the
+// entry count at 18, the entry at 20 (tag, type, count, value), the next-directory offset at 32.
+struct ExifEntry {
+  std::uint16_t tag = 0x0112;  // orientation
+  std::uint16_t type = 3;      // SHORT
+  std::uint32_t count = 1;
+  std::uint16_t value = 1;
+};
+Bytes exif_segment(const ExifEntry& entry, bool big_endian);
+// `jpeg` with `segment` inserted right after its start marker.
+Bytes insert_after_soi(const Bytes& jpeg, const Bytes& segment);
 
 struct Rgb {
   int r = 0, g = 0, b = 0;

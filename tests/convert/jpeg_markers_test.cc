@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "convert/convert.h"
 #include "convert/jpeg_header.h"
 #include "convert_fixtures.h"
@@ -89,6 +91,61 @@ TEST(JpegHeader, SizeFromTheFirstFrameHeader) {
     ASSERT_TRUE(size);
     EXPECT_EQ(size->width, 123u);
     EXPECT_EQ(size->height, 45u);
+  }
+}
+
+// The orientation comes from the first EXIF segment before the scan, in either byte order; any
+// damaged, cut or unexpected data gives 1 (as stored) and is never read past its end.
+TEST(JpegHeader, OrientationFromTheExifSegment) {
+  using test::exif_segment;
+  const Bytes soi = {0xFF, 0xD8};
+  const Bytes sof = frame(0xC0, 3);
+  const Bytes sos = {0xFF, 0xDA, 0x00, 0x02};
+  const Bytes xmp = {0xFF, 0xE1, 0x00, 0x08, 'h', 't', 't', 'p', ':', '/'};
+  auto patched = [](Bytes segment, std::size_t at, Bytes with) {
+    std::copy(with.begin(), with.end(), segment.begin() + static_cast<std::ptrdiff_t>(at));
+    return segment;
+  };
+  auto cut = [](Bytes segment, std::size_t size) {
+    segment.resize(size);
+    return segment;
+  };
+  const Bytes six_le = exif_segment({.value = 6}, false);
+  const Bytes six_be = exif_segment({.value = 6}, true);
+  struct Case {
+    const char* name;
+    Bytes data;
+    int expected;
+  } cases[] = {
+      {"little-endian", join({soi, six_le, sof}), 6},
+      {"big-endian", join({soi, exif_segment({.value = 8}, true), sof}), 8},
+      {"after the frame header, before the scan", join({soi, sof, six_be}), 6},
+      {"after another APP1 segment", join({soi, xmp, exif_segment({.value = 3}, false), sof}), 3},
+      {"only the first EXIF segment counts",
+       join({soi, exif_segment({.value = 5}, true), six_be, sof}), 5},
+      {"no EXIF segment", join({soi, sof, sos}), 1},
+      {"after the scan", join({soi, sof, sos, six_le}), 1},
+      {"not a JPEG", join({{0x89, 'P', 'N', 'G'}, six_le}), 1},
+      {"empty", {}, 1},
+      {"value 0", join({soi, exif_segment({.value = 0}, false), sof}), 1},
+      {"value 9", join({soi, exif_segment({.value = 9}, true), sof}), 1},
+      {"other tag only", join({soi, exif_segment({.tag = 0x0110, .value = 6}, false), sof}), 1},
+      {"LONG instead of SHORT", join({soi, exif_segment({.type = 4, .value = 6}, false), sof}), 1},
+      {"two values", join({soi, exif_segment({.count = 2, .value = 6}, true), sof}), 1},
+      {"unknown byte order", join({soi, patched(six_le, 10, {'I', 'M'}), sof}), 1},
+      {"no TIFF mark", join({soi, patched(six_le, 12, {43, 0}), sof}), 1},
+      {"directory past the end", join({soi, patched(six_le, 14, {0xF0, 0xFF, 0xFF, 0xFF}), sof}), 1},
+      {"directory count cut by the segment end", join({soi, patched(six_le, 14, {25, 0, 0, 0}), sof}), 1},
+      {"entry count larger than the data", join({soi, patched(six_le, 18, {0xFF, 0xFF})}), 6},
+      {"entry cut short", cut(join({soi, six_be}), 2 + 28), 1},
+      {"segment length past the end of the file", cut(join({soi, six_be}), 2 + 32), 6},
+      {"segment length shorter than the EXIF mark", join({soi, patched(six_le, 2, {0, 5}), sof}), 1},
+      {"segment length below 2", join({soi, {0xFF, 0xE1, 0x00, 0x01}, six_le}), 1},
+      {"header alone", {0xFF, 0xD8, 0xFF}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_jpeg_orientation(c.data), c.expected);
   }
 }
 
