@@ -26,8 +26,8 @@ struct RgbImage {
   std::span<const std::uint8_t> bytes() const { return {pixels.get(), size}; }
 };
 
-// Any pixel type becomes 8-bit RGB: grey copied to three channels, alpha dropped unblended,
-// deeper samples reduced to 8 bits.
+// Any pixel type becomes 8-bit RGB: grey copied to three channels, deeper samples reduced to
+// 8 bits, and an image with alpha laid over white. `size` may be less than the allocation.
 std::expected<RgbImage, std::string> decode_to_rgb8(std::span<const std::uint8_t> data);
 
 }  // namespace folvane::convert

@@ -106,19 +106,21 @@ TEST_F(ImagesToPdfTest, ThreeImagesGiveTheFixedObjectTable) {
   EXPECT_EQ(stream_bytes(pdf, 2, true), rgb_jpeg) << "JPEG bytes are passed through unchanged";
 }
 
-// Decoded images become 8-bit RGB rows: alpha dropped unblended, grey and 16-bit reduced.
+// Decoded images become 8-bit RGB rows: alpha laid over white, grey and 16-bit reduced.
 TEST_F(ImagesToPdfTest, DecodedImagesBecomeEightBitRgb) {
   struct Case {
     const char* name;
     Bytes png;
     Bytes rgb;
   } cases[] = {
-      {"transparent pixel keeps its stored colour",
-       make_png(2, 1, 4, {10, 20, 30, 255, 200, 100, 50, 0}), {10, 20, 30, 200, 100, 50}},
+      {"opaque pixel as stored, transparent one white, half-transparent one blended",
+       make_png(3, 1, 4, {10, 20, 30, 255, 200, 100, 50, 0, 0, 0, 0, 128}),
+       {10, 20, 30, 255, 255, 255, 127, 127, 127}},
       {"grey copied to three channels", make_png(2, 1, 1, {0, 77}), {0, 0, 0, 77, 77, 77}},
-      {"grey with alpha", make_png(1, 1, 2, {90, 0}), {90, 90, 90}},
+      {"grey with alpha", make_png(2, 1, 2, {90, 0, 90, 255}), {255, 255, 255, 90, 90, 90}},
       {"16-bit samples reduced to 8 bits",
        make_png(1, 1, 3, {65535, 0, 0x8000}, true), {255, 0, 128}},
+      {"16-bit alpha", make_png(1, 1, 4, {0, 0, 65535, 0x8000}, true), {127, 127, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,6 +275,101 @@ TEST_F(ImagesToPdfTest, OutputRendersWithTheImageColours) {
   EXPECT_LT(b.r, 10);
   EXPECT_LT(b.g, 10);
   EXPECT_GT(b.b, 240);
+}
+
+enum class Corner { top_left, top_right, bottom_left, bottom_right };
+
+// A photo stored 64 × 32, blue with its top-left quadrant red, for each EXIF orientation: the
+// page takes the upright size, the JPEG goes in unchanged, and the red quadrant lands where an
+// upright view of the photo shows it. Size and corner together tell all eight apart.
+TEST_F(ImagesToPdfTest, OrientedJpegsComeOutUpright) {
+  std::vector<int> samples;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const bool red = x < 32 && y < 16;
+      samples.insert(samples.end(), {red ? 255 : 0, 0, red ? 0 : 255});
+    }
+  const Bytes photo = test::make_image(64, 32, 3, samples, ".jpg[Q=95]");
+  struct Case {
+    std::uint16_t orientation;
+    int width, height;
+    Corner red;
+  } cases[] = {
+      {1, 64, 32, Corner::top_left},    {2, 64, 32, Corner::top_right},
+      {3, 64, 32, Corner::bottom_right}, {4, 64, 32, Corner::bottom_left},
+      {5, 32, 64, Corner::top_left},    {6, 32, 64, Corner::top_right},
+      {7, 32, 64, Corner::bottom_right}, {8, 32, 64, Corner::bottom_left},
+  };
+  std::vector<std::string> paths;
+  std::vector<Bytes> files;
+  for (const Case& c : cases) {
+    const Bytes exif = test::exif_segment({.value = c.orientation}, c.orientation % 2 == 0);
+    files.push_back(test::insert_after_soi(photo, exif));
+    paths.push_back(add("o" + std::to_string(c.orientation) + ".jpg", files.back()));
+  }
+  const std::string out = dir.file("out.pdf");
+  ASSERT_TRUE(build_pdf_from_images(paths, out));
+  QPDF pdf;
+  pdf.processFile(out.c_str());
+  test::RecordingSink sink;
+  auto pages = render_pdf_pages(sink, out, dir.file("pages"), "png", 72, "p");
+  ASSERT_TRUE(pages) << pages.error();
+  ASSERT_EQ(pages->size(), std::size(cases));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+    const int page = 3 * int(k) + 4;
+    EXPECT_EQ(pdf.getObjectByID(page, 0).getKey("/MediaBox").unparse(),
+              "[ 0 0 " + std::to_string(c.width) + " " + std::to_string(c.height) + " ]");
+    EXPECT_EQ(stream_bytes(pdf, page - 2, true), files[k]) << "JPEG bytes are passed through";
+    const std::string& png = (*pages)[k].file_path;
+    EXPECT_EQ(test::image_size(png).width, c.width);
+    EXPECT_EQ(test::image_size(png).height, c.height);
+    // The middle of each quadrant of the rendered page.
+    const std::pair<Corner, test::Rgb> corners[] = {
+        {Corner::top_left, test::pixel_at(png, c.width / 4, c.height / 4)},
+        {Corner::top_right, test::pixel_at(png, 3 * c.width / 4, c.height / 4)},
+        {Corner::bottom_left, test::pixel_at(png, c.width / 4, 3 * c.height / 4)},
+        {Corner::bottom_right, test::pixel_at(png, 3 * c.width / 4, 3 * c.height / 4)},
+    };
+    for (const auto& [corner, rgb] : corners) {
+      SCOPED_TRACE("corner " + std::to_string(int(corner)));
+      if (corner == c.red) {
+        EXPECT_GT(rgb.r, 200);
+        EXPECT_LT(rgb.b, 60);
+      } else {
+        EXPECT_LT(rgb.r, 60);
+        EXPECT_GT(rgb.b, 200);
+      }
+    }
+  }
+}
+
+// Transparent pixels come out white whatever colour is stored under them: each image is opaque
+// red on its left half and fully transparent blue on its right half.
+TEST_F(ImagesToPdfTest, TransparentAreasComeOutWhite) {
+  std::vector<int> samples;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      samples.insert(samples.end(), x < 4 ? std::initializer_list<int>{255, 0, 0, 255}
+                                          : std::initializer_list<int>{0, 0, 255, 0});
+  for (const char* suffix : {".png", ".webp", ".bmp", ".gif"}) {
+    SCOPED_TRACE(suffix);
+    const std::string in = add(std::string("in") + suffix, test::make_image(8, 8, 4, samples, suffix));
+    const std::string out = dir.file("out.pdf");
+    ASSERT_TRUE(build_pdf_from_images({in}, out));
+    test::RecordingSink sink;
+    auto pages = render_pdf_pages(sink, out, dir.file(std::string("pages") + suffix), "png", 72, "p");
+    ASSERT_TRUE(pages) << pages.error();
+    const test::Rgb opaque = test::pixel_at((*pages)[0].file_path, 1, 4);
+    const test::Rgb clear = test::pixel_at((*pages)[0].file_path, 6, 4);
+    EXPECT_EQ(opaque.r, 255);
+    EXPECT_EQ(opaque.g, 0);
+    EXPECT_EQ(opaque.b, 0);
+    EXPECT_EQ(clear.r, 255);
+    EXPECT_EQ(clear.g, 255);
+    EXPECT_EQ(clear.b, 255);
+  }
 }
 
 class StagedImagesTest : public ::testing::Test {
