@@ -4,7 +4,11 @@ export interface RedrawFailures {
   export: string;
 }
 
-/** Redraws an image the PDF library cannot embed (WebP, BMP, GIF...) as PNG, through a canvas. */
+/**
+ * Redraws an image as an opaque PNG through a canvas: a kind the PDF library cannot embed (WebP,
+ * BMP, GIF...), or a PNG with transparency. Transparent areas become white, as the page's own
+ * thumbnails show them; the browser draws the image upright, at its natural (upright) size.
+ */
 export async function redrawAsPng(source: Blob, failures: RedrawFailures): Promise<Uint8Array> {
   const url = URL.createObjectURL(source);
   try {
@@ -19,6 +23,8 @@ export async function redrawAsPng(source: Blob, failures: RedrawFailures): Promi
     canvas.height = image.naturalHeight;
     const context = canvas.getContext('2d');
     if (!context) throw new Error('Could not create canvas context');
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
     context.drawImage(image, 0, 0);
     const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
     // Let the browser drop the bitmap now rather than at garbage collection.
