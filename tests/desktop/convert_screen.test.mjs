@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { tapCalls, tappedCalls } from './lib/bridge_calls.mjs';
 import { chooser } from './lib/chooser.mjs';
-import { imageSize, makeBmp, makeGif, makeJpeg, makePng, makeWebp } from './lib/image_fixtures.mjs';
+import { imageSize, makeBmp, makeGif, makeJpeg, makePng, makeWebp, withOrientation } from './lib/image_fixtures.mjs';
 import { page } from './lib/page.mjs';
 import { makeSizedPagesPdf } from './lib/pdf_documents.mjs';
 import { loadPdf, openTool, qpdfCheck, removePdf, shownSize, STATUS_BAR } from './lib/screens.mjs';
@@ -127,6 +127,35 @@ test('images saved as individual PDFs land in the chosen folder under the names 
     qpdfCheck(path.join(out, name));
     assert.deepEqual(pdfPages(path.join(out, name)), [[images[i].width, images[i].height, images[i].encoding]], name);
   });
+  await page.click(app, { role: 'button', name: 'Clear all' });
+  await page.find(app, { css: '[data-testid="drop-zone"]' });
+});
+
+test('a phone photo stored sideways is listed, paged and drawn upright', async () => {
+  const source = folder('phone');
+  // Stored 64 × 32 with its top-left quadrant red; orientation 6 turns it a quarter clockwise, so
+  // upright it is 32 × 64 with the red quadrant at the top right.
+  const red = [255, 0, 0];
+  const blue = [0, 0, 255];
+  const stored = makeJpeg(64, 32, (x, y) => (x < 32 && y < 16 ? red : blue));
+  writeFileSync(path.join(source, 'phone.jpg'), withOrientation(stored, 6));
+
+  await page.click(app, { css: '[data-testid="drop-zone"]' });
+  await chooser.openAll(source, ['phone.jpg']);
+  await page.waitForText(app, '[data-testid="tool-area"]', /1 image/);
+  const card = await app.execute(`return document.querySelector('[data-testid="image-entry"]').innerText.replace(/\\s+/g, ' ').trim();`);
+  assert.match(card, /^phone\.jpg 32×64 · /);
+
+  const target = path.join(folder('phone pdf'), 'phone.pdf');
+  await page.click(app, { role: 'button', name: 'Save as one PDF — 1 image' });
+  await chooser.save(target);
+  await page.waitForText(app, STATUS_BAR, /^Conversion complete · phone\.pdf Show in folder$/);
+  assert.deepEqual(pdfPages(target), [[32, 64, 'jpeg']]);
+  const ppm = execFileSync('pdftoppm', ['-r', '72', '-singlefile', target]);
+  const start = ppm.length - 32 * 64 * 3;
+  const at = (x, y) => [...ppm.subarray(start + 3 * (y * 32 + x), start + 3 * (y * 32 + x) + 3)];
+  const colour = ([r, , b]) => (r > 200 && b < 60 ? 'red' : b > 200 && r < 60 ? 'blue' : 'other');
+  assert.deepEqual([at(8, 16), at(24, 16), at(8, 48), at(24, 48)].map(colour), ['blue', 'red', 'blue', 'blue']);
   await page.click(app, { role: 'button', name: 'Clear all' });
   await page.find(app, { css: '[data-testid="drop-zone"]' });
 });

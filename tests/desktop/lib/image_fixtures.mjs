@@ -194,12 +194,13 @@ export function makeWebp(width, height) {
   return Buffer.concat([riff, chunkHead, vp8l]);
 }
 
-// A baseline JPEG, drawn by pdftoppm from a one-page PDF holding the PNG's pixels.
-export function makeJpeg(width, height) {
+// A baseline JPEG, drawn by pdftoppm from a one-page PDF holding the PNG's pixels, or those of
+// `colour(x, y)`.
+export function makeJpeg(width, height, colour = colourAt) {
   const scratch = mkdtempSync(path.join(tmpdir(), 'folvane-jpeg-'));
   try {
     const pixels = Buffer.alloc(width * height * 3);
-    for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) pixels.set(colourAt(x, y), (y * width + x) * 3);
+    for (let y = 0; y < height; y++) for (let x = 0; x < width; x++) pixels.set(colour(x, y), (y * width + x) * 3);
     const pdf = path.join(scratch, 'page.pdf');
     writeFileSync(pdf, onePageImagePdf(width, height, pixels));
     execFileSync('pdftoppm', ['-jpeg', '-singlefile', '-scale-to-x', String(width), '-scale-to-y', String(height), pdf, path.join(scratch, 'page')]);
@@ -207,6 +208,22 @@ export function makeJpeg(width, height) {
   } finally {
     rmSync(scratch, { recursive: true, force: true });
   }
+}
+
+// `jpeg` with an EXIF segment right after its start marker holding only the orientation tag.
+export function withOrientation(jpeg, orientation) {
+  const tiff = Buffer.alloc(26);
+  tiff.write('MM', 0, 'latin1');
+  tiff.writeUInt16BE(42, 2);
+  tiff.writeUInt32BE(8, 4);
+  tiff.writeUInt16BE(1, 8);
+  tiff.writeUInt16BE(0x0112, 10);
+  tiff.writeUInt16BE(3, 12);
+  tiff.writeUInt32BE(1, 14);
+  tiff.writeUInt16BE(orientation, 18);
+  const head = Buffer.from([0xff, 0xe1, 0, 0, 0x45, 0x78, 0x69, 0x66, 0, 0]);
+  head.writeUInt16BE(2 + 6 + tiff.length, 2);
+  return Buffer.concat([jpeg.subarray(0, 2), head, tiff, jpeg.subarray(2)]);
 }
 
 function onePageImagePdf(width, height, pixels) {
