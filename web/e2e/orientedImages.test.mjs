@@ -1,5 +1,5 @@
-// Photos upright and transparency over white, in Chromium in browser mode: oriented JPEGs and a
-// transparent PNG become pages on the Convert screen and in Merge; the listed sizes, the page
+// Photos upright and transparency over white, in Chromium in browser mode: oriented JPEGs, a
+// transparent PNG and a transparent GIF become pages on the Convert screen and in Merge; the listed sizes, the page
 // sizes and the colours poppler draws at the corners must agree with an upright view.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -68,6 +68,17 @@ function transparentPng() {
   ]);
 }
 
+/** A 2 × 1 GIF89a: a red pixel, then a transparent one whose palette colour is blue. */
+function transparentGif() {
+  return Buffer.from([
+    0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x02, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00,
+    0xff, 0x00, 0x00, 0x00, 0x00, 0xff,
+    0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x01, 0x00, // index 1 is transparent
+    0x2c, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00,
+    0x02, 0x02, 0x44, 0x0a, 0x00, 0x3b,
+  ]);
+}
+
 // Where the red quadrant belongs in an upright view of each orientation, and the upright size.
 const orientations = [
   [1, 64, 32, 'top-left'],
@@ -85,7 +96,7 @@ setUpToolTests({
     const helper = await started.newPage();
     const jpeg = await quadrantJpeg(helper);
     await helper.close();
-    const documents = { 'clear.png': transparentPng() };
+    const documents = { 'clear.png': transparentPng(), 'clear.gif': transparentGif() };
     for (const { name, orientation } of orientations) documents[name] = withOrientation(jpeg, orientation, orientation % 2 === 0);
     return documents;
   },
@@ -125,16 +136,16 @@ const pageSizes = (doc) => doc.getPages().map((p) => [p.getWidth(), p.getHeight(
 describe('Oriented and transparent images in browser mode', () => {
   it('Convert lists, pages and draws each photo upright, and a transparent PNG over white', async () => {
     await openTool(page, 'Convert');
-    await chooseFiles(page, [...orientations.map(({ name }) => files.path(name)), files.path('clear.png')]);
-    await page.getByText('9 images', { exact: true }).waitFor();
+    await chooseFiles(page, [...orientations.map(({ name }) => files.path(name)), files.path('clear.png'), files.path('clear.gif')]);
+    await page.getByText('10 images', { exact: true }).waitFor();
     const listed = await page.getByTestId('image-entry').locator('.text-xs').allTextContents();
     assert.deepEqual(
       listed.map((text) => text.split(' · ')[0]),
-      [...orientations.map(({ width, height }) => `${width}×${height}`), '8×8'],
+      [...orientations.map(({ width, height }) => `${width}×${height}`), '8×8', '2×1'],
     );
-    const saved = await downloadOf(page, files.dir, () => page.getByRole('button', { name: 'Save as one PDF — 9 images' }).click());
+    const saved = await downloadOf(page, files.dir, () => page.getByRole('button', { name: 'Save as one PDF — 10 images' }).click());
     const doc = await PDFDocument.load(await readFile(saved.path));
-    assert.deepEqual(pageSizes(doc), [...orientations.map(({ width, height }) => [width, height]), [8, 8]]);
+    assert.deepEqual(pageSizes(doc), [...orientations.map(({ width, height }) => [width, height]), [8, 8], [2, 1]]);
     for (const [i, { orientation, red }] of orientations.entries()) {
       assert.equal(redQuadrant(renderPage(saved.path, i, 72)), red, `orientation ${orientation}`);
     }
@@ -142,6 +153,9 @@ describe('Oriented and transparent images in browser mode', () => {
     const clear = renderPage(saved.path, 8, 72);
     assert.deepEqual(clear.pixel(1, 4), [255, 0, 0]);
     assert.deepEqual(clear.pixel(6, 4), [255, 255, 255]);
+    const redrawn = renderPage(saved.path, 9, 720);
+    assert.deepEqual(redrawn.pixel(5, 5), [255, 0, 0]);
+    assert.deepEqual(redrawn.pixel(15, 5), [255, 255, 255]);
   });
 
   it('Merge takes an oriented photo and a transparent PNG as upright pages on white', async () => {
