@@ -12,20 +12,23 @@ function pngChunk(type, data) {
   return out;
 }
 
-/** An RGB PNG; `pixel(x, y)` gives [r, g, b], by default noise that deflate cannot shrink. */
-export function pngBytes(width, height, pixel) {
-  const stride = 1 + width * 3;
+/**
+ * An 8-bit PNG of `channels` samples a pixel (3 RGB, 4 RGBA); `pixel(x, y)` gives them, by default
+ * noise that deflate cannot shrink.
+ */
+function pngOf(width, height, channels, pixel) {
+  const stride = 1 + width * channels;
   const rows = pixel ? Buffer.alloc(height * stride) : randomBytes(height * stride);
   for (let y = 0; y < height; y += 1) {
     rows[y * stride] = 0;
     if (pixel) {
-      for (let x = 0; x < width; x += 1) rows.set(pixel(x, y), y * stride + 1 + x * 3);
+      for (let x = 0; x < width; x += 1) rows.set(pixel(x, y), y * stride + 1 + x * channels);
     }
   }
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);
+  header.set([8, channels === 4 ? 6 : 2, 0, 0, 0], 8);
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     pngChunk('IHDR', header),
@@ -33,6 +36,12 @@ export function pngBytes(width, height, pixel) {
     pngChunk('IEND', Buffer.alloc(0)),
   ]);
 }
+
+/** An RGB PNG; `pixel(x, y)` gives [r, g, b], by default noise that deflate cannot shrink. */
+export const pngBytes = (width, height, pixel) => pngOf(width, height, 3, pixel);
+
+/** An RGBA PNG; `pixel(x, y)` gives [r, g, b, a]. */
+export const rgbaPngBytes = (width, height, pixel) => pngOf(width, height, 4, pixel);
 
 /** A 2 x 1 GIF89a: a white and a black pixel. */
 export function gifBytes() {

@@ -5,8 +5,8 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
-import { crc32, deflateSync } from 'node:zlib';
 import { PDFDocument, PDFName, PDFStream } from 'pdf-lib';
+import { rgbaPngBytes } from './imageFixtures.mjs';
 import { chooseFiles, downloadOf, openTool } from './toolFixtures.mjs';
 import { files, page, setUpToolTests } from './toolSession.mjs';
 
@@ -44,30 +44,6 @@ function withOrientation(jpeg, orientation, bigEndian) {
   return Buffer.concat([jpeg.subarray(0, 2), head, tiff, jpeg.subarray(2)]);
 }
 
-/** An 8 × 8 RGBA PNG: opaque red on the left half, fully transparent blue on the right. */
-function transparentPng() {
-  const chunk = (type, data) => {
-    const out = Buffer.alloc(12 + data.length);
-    out.writeUInt32BE(data.length, 0);
-    out.write(type, 4, 'latin1');
-    data.copy(out, 8);
-    out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(8, 0);
-  header.writeUInt32BE(8, 4);
-  header.set([8, 6, 0, 0, 0], 8);
-  const row = [0];
-  for (let x = 0; x < 8; x += 1) row.push(...(x < 4 ? [255, 0, 0, 255] : [0, 0, 255, 0]));
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header),
-    chunk('IDAT', deflateSync(Buffer.from(Array.from({ length: 8 }, () => row).flat()))),
-    chunk('IEND', Buffer.alloc(0)),
-  ]);
-}
-
 /** A 2 × 1 GIF89a: a red pixel, then a transparent one whose palette colour is blue. */
 function transparentGif() {
   return Buffer.from([
@@ -96,7 +72,9 @@ setUpToolTests({
     const helper = await started.newPage();
     const jpeg = await quadrantJpeg(helper);
     await helper.close();
-    const documents = { 'clear.png': transparentPng(), 'clear.gif': transparentGif() };
+    // 8 × 8: opaque red on the left half, fully transparent blue on the right.
+    const clearPng = rgbaPngBytes(8, 8, (x) => (x < 4 ? [255, 0, 0, 255] : [0, 0, 255, 0]));
+    const documents = { 'clear.png': clearPng, 'clear.gif': transparentGif() };
     for (const { name, orientation } of orientations) documents[name] = withOrientation(jpeg, orientation, orientation % 2 === 0);
     return documents;
   },
