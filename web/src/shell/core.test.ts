@@ -61,7 +61,7 @@ describe('invoke', () => {
     const sizes = vi.mocked(fetch).mock.calls.map(([, init]) => (init?.body as Uint8Array).byteLength);
     expect(sizes.slice(0, 2)).toEqual([BODY_PIECE_BYTES, BODY_PIECE_BYTES]);
     expect(sizes.slice(3)).toEqual([BODY_PIECE_BYTES, BODY_PIECE_BYTES]);
-  });
+  }, 60_000); // tens of megabytes of JSON pass through the fake shell; a loaded machine needs longer
 
   it('stops sending at a refused piece and rejects with its value', async () => {
     (window as unknown as Record<string, unknown>)[BRIDGE_OBJECT_NAME] = {};
