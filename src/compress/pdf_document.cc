@@ -1,6 +1,12 @@
 #include "compress/pdf_document.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 #include <qpdf/QPDFWriter.hh>
 
@@ -40,18 +46,46 @@ void drop_damaged_file_id(QPDF& qpdf) {
   if (!sound) trailer.removeKey("/ID");
 }
 
+// The trailer's /Size is the writer's to set; without one some writers' output lacks it too.
+void set_trailer_size(QPDF& qpdf) {
+  QPDFObjectHandle trailer = qpdf.getTrailer();
+  if (!trailer.getKey("/Size").isInteger())
+    trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(qpdf.getObjectCount() + 1));
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 }  // namespace
 
-std::expected<void, std::string> PdfDocument::save(const std::string& path) {
+std::expected<void, std::string> PdfDocument::save(SafeOutput& output) {
+  // The writer gets a stream of its own over the working file; closing it is checked, since a
+  // full disk often shows only when the last buffer goes out.
+  const int fd = ::dup(output.fd());
+  if (fd < 0) return std::unexpected(std::strerror(errno));
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
+  if (!file) {
+    ::close(fd);
+    return std::unexpected(std::strerror(errno));
+  }
+  std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 20);
   try {
     drop_damaged_file_id(qpdf_);
-    QPDFWriter writer(qpdf_, path.c_str());
+    set_trailer_size(qpdf_);
+    QPDFWriter writer(qpdf_);
+    writer.setOutputFile(output.target_path().c_str(), file.get(), false);
     writer.setStreamDataMode(qpdf_s_preserve);
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
   } catch (const std::exception& error) {
     return std::unexpected(error.what());
   }
+  errno = 0;
+  const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+  const int flush_errno = errno;
+  if (std::fclose(file.release()) != 0 || !flushed)
+    return std::unexpected(std::strerror(flush_errno != 0 ? flush_errno : (errno != 0 ? errno : EIO)));
   return {};
 }
 
