@@ -1,13 +1,10 @@
 #include "compress/pdf_document.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <exception>
-#include <memory>
+#include <stdexcept>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "support/file_io.h"
@@ -53,39 +50,61 @@ void set_trailer_size(QPDF& qpdf) {
     trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(qpdf.getObjectCount() + 1));
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// Hands the writer's bytes to the output in large blocks. The first failed write throws, which
+// stops the writer with the system's text; finish() only records a failure, since the writer
+// may call it while it is being destroyed. Whatever comes after a failure is dropped.
+class OutputPipeline final : public Pipeline {
+ public:
+  explicit OutputPipeline(SafeOutput& output) : Pipeline("output", nullptr), output_(output) {
+    buffer_.reserve(kBlock);
+  }
+  void write(unsigned char const* data, size_t len) override {
+    while (len > 0 && error_.empty()) {
+      const std::size_t n = std::min(len, kBlock - buffer_.size());
+      buffer_.insert(buffer_.end(), data, data + n);
+      data += n;
+      len -= n;
+      if (buffer_.size() == kBlock && !flush()) throw std::runtime_error(error_);
+    }
+  }
+  void finish() override { flush(); }
+
+  // Empty when every byte reached the output.
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+  bool flush() {
+    if (!error_.empty()) return false;
+    auto written = output_.write(buffer_);
+    buffer_.clear();
+    if (!written) error_ = written.error();
+    return error_.empty();
+  }
+
+  SafeOutput& output_;
+  ByteBuffer buffer_;
+  std::string error_;
 };
 
 }  // namespace
 
 std::expected<void, std::string> PdfDocument::save(SafeOutput& output) {
-  // The writer gets a stream of its own over the working file; closing it is checked, since a
-  // full disk often shows only when the last buffer goes out.
-  const int fd = ::dup(output.fd());
-  if (fd < 0) return std::unexpected(std::strerror(errno));
-  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
-  if (!file) {
-    ::close(fd);
-    return std::unexpected(std::strerror(errno));
-  }
-  std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 20);
   try {
     drop_damaged_file_id(qpdf_);
     set_trailer_size(qpdf_);
+    OutputPipeline pipeline(output);
     QPDFWriter writer(qpdf_);
-    writer.setOutputFile(output.target_path().c_str(), file.get(), false);
+    writer.setOutputPipeline(&pipeline);
     writer.setStreamDataMode(qpdf_s_preserve);
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
+    pipeline.finish();
+    if (!pipeline.error().empty()) return std::unexpected(pipeline.error());
   } catch (const std::exception& error) {
     return std::unexpected(error.what());
   }
-  errno = 0;
-  const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
-  const int flush_errno = errno;
-  if (std::fclose(file.release()) != 0 || !flushed)
-    return std::unexpected(std::strerror(flush_errno != 0 ? flush_errno : (errno != 0 ? errno : EIO)));
   return {};
 }
 
