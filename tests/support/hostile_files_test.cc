@@ -278,6 +278,19 @@ TEST_F(HostileFilesTest, FailuresLeaveTheOutputAsItWasAndNoWorkingFile) {
                                           (dir / "pages").string(), "jpg", 72, std::nullopt));
        },
        "pages/doc_page_001.jpg", "Failed to encode page 1 as JPEG: ", "File too large", 1000},
+      {"images to PDF with a device among the images", with_images,
+       [](const fs::path& dir, const fs::path& output) {
+         return error_of(build_pdf_from_images({(dir / "a.png").string(), "/dev/zero"},
+                                               output.string()));
+       },
+       "out.pdf", "Failed to read /dev/zero: not a regular file"},
+      {"export of a FIFO without waiting for a writer",
+       [](const fs::path& dir) { ::mkfifo((dir / "in.pdf").c_str(), 0600); },
+       [this](const fs::path& dir, const fs::path& output) {
+         return error_of(render_pdf_pages(sink, (dir / "in.pdf").string(), output.string(), "png",
+                                          72, std::nullopt));
+       },
+       "pages", "Failed to load PDF: not a regular file"},
       {"export of a page tree whose pages are not there",
        [](const fs::path& dir) { write_text(dir / "in.pdf", page_tree_without_pages_pdf()); },
        [this](const fs::path& dir, const fs::path& output) {
