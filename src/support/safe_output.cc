@@ -38,14 +38,6 @@ std::string folder_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
-void sync_folder(const std::string& folder) {
-  // Makes the rename itself durable; a file system that cannot sync folders loses nothing here.
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 SafeOutput::SafeOutput(std::string target, std::string working, int fd, mode_t final_mode)
@@ -117,8 +109,9 @@ std::expected<void, std::string> SafeOutput::finish() {
 std::expected<void, std::string> SafeOutput::commit() {
   if (auto finished = finish(); !finished) return finished;
   if (::rename(working_.c_str(), target_.c_str()) != 0) return std::unexpected(last_error());
+  // The folder is not synced: after a crash the rename may be lost, but never the old file,
+  // and a sync per file would cost every page of an export a second disk flush.
   done_ = true;
-  sync_folder(folder_of(target_));
   return {};
 }
 
