@@ -14,10 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void remove_quietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove(path, ignored);
-}
+// Removes the call's private working folder, with whatever is in it, on every way out.
+struct WorkingFolder {
+  fs::path path;
+  ~WorkingFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
 
 }  // namespace
 
@@ -26,6 +30,7 @@ std::expected<CompressBytesResult, std::string> compress_pdf_bytes_via_temp(
   const std::uint64_t ms = unix_millis();
   auto folder = make_private_folder("folvane_compress_");
   if (!folder) return std::unexpected("Failed to write temp file: " + folder.error());
+  const WorkingFolder working{*folder};
   const fs::path input = *folder / working_file_name("folvane_in_", ms, ".pdf");
   const fs::path output = *folder / working_file_name("folvane_out_", ms, ".pdf");
 
@@ -33,17 +38,11 @@ std::expected<CompressBytesResult, std::string> compress_pdf_bytes_via_temp(
   if (!written) return std::unexpected("Failed to write temp file: " + written.error());
 
   auto result = compress_pdf_file(input.string(), output.string(), preset);
-
-  std::error_code missing;
-  const bool have_output = fs::exists(fs::symlink_status(output, missing)) && !missing;
-  auto bytes = read_whole_file((have_output ? output : input).string());
-  if (!bytes) return std::unexpected("Failed to read compressed file: " + bytes.error());
-
-  remove_quietly(input);
-  remove_quietly(output);
-  remove_quietly(*folder);
-
   if (!result) return std::unexpected(result.error());
+
+  // The output always exists after a success: the new file, or the original copied over it.
+  auto bytes = read_whole_file(output.string());
+  if (!bytes) return std::unexpected("Failed to read compressed file: " + bytes.error());
   return CompressBytesResult{result->original_size, result->compressed_size,
                              result->percent_saved, Bytes(bytes->begin(), bytes->end())};
 }

@@ -2,8 +2,6 @@
 #include <cstring>
 #include <exception>
 #include <sys/stat.h>
-#include <filesystem>
-#include <system_error>
 
 #include "compress/compress.h"
 #include "compress/compression_preset.h"
@@ -11,43 +9,26 @@
 #include "compress/image_pass.h"
 #include "compress/info_stripping.h"
 #include "compress/interactive_removal.h"
+#include "compress/page_promise.h"
 #include "compress/pdf_document.h"
 #include "compress/saving.h"
 #include "compress/stream_deflate_pass.h"
-#include "compress/working_names.h"
+#include "support/pdf_readback.h"
+#include "support/safe_output.h"
 
 namespace folvane {
 
 using compress::compression_preset;
 using compress::CompressionPreset;
 using compress::deflate_unfiltered_streams;
-using compress::make_sibling_file;
 using compress::map_copy_error;
 using compress::PdfDocument;
 using compress::percent_saved;
+using compress::promised_page_count;
 using compress::remove_annotations_and_form;
 using compress::run_image_pass;
 using compress::strip_document_info;
 namespace {
-
-namespace fs = std::filesystem;
-
-// The size the file system records, for any kind of file (a folder too: loading it fails).
-std::expected<std::uint64_t, std::string> size_on_disk(const fs::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::unexpected(std::strerror(errno));
-  return static_cast<std::uint64_t>(info.st_size);
-}
-
-bool is_same_file(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error) && !error;
-}
-
-void remove_quietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove(path, ignored);
-}
 
 // Steps that only edit the document in memory.
 void edit_document(QPDF& qpdf, const CompressionPreset& preset) {
@@ -57,66 +38,64 @@ void edit_document(QPDF& qpdf, const CompressionPreset& preset) {
   deflate_unfiltered_streams(qpdf);
 }
 
+std::expected<std::uint64_t, std::string> size_of(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::unexpected(std::strerror(errno));
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 }  // namespace
 
 std::expected<CompressResult, std::string> compress_pdf_file(const std::string& input_path,
                                                              const std::string& output_path,
                                                              std::string_view preset_text) {
-  auto original_size = size_on_disk(input_path);
+  auto original_size = size_of(input_path);
   if (!original_size) return std::unexpected("Failed to read file: " + original_size.error());
 
+  // Reads regular files only: a device or a FIFO would be read without end, or waited on.
   auto document = PdfDocument::load(input_path);
   if (!document) return std::unexpected("Failed to load PDF: " + document.error());
 
+  std::size_t pages = 0;
   try {
+    auto promised = promised_page_count((*document)->qpdf());
+    if (!promised) return std::unexpected("Failed to load PDF: " + promised.error());
+    pages = *promised;
     edit_document((*document)->qpdf(), compression_preset(preset_text));
   } catch (const std::exception& error) {
     // Damage the parser let through and the passes could not step around.
     return std::unexpected(std::string("Failed to load PDF: ") + error.what());
   }
 
-  // Writing straight over the input would leave the user with neither file if the write
-  // failed; the new file is written beside it and renamed into place once it is complete.
-  const bool in_place = is_same_file(input_path, output_path);
-  fs::path written = output_path;
-  if (in_place) {
-    auto sibling = make_sibling_file(output_path);
-    if (!sibling) return std::unexpected("Failed to save PDF: " + sibling.error());
-    written = *sibling;
-  }
-  auto saved = (*document)->save(written.string());
+  // The new file is written beside the output and renamed over it only once it is complete
+  // and reads back, so a failure leaves whatever was there (the input itself, when compressing
+  // in place) exactly as it was.
+  auto output = SafeOutput::create(output_path);
+  if (!output) return std::unexpected("Failed to save PDF: " + output.error());
+  auto saved = (*document)->save(*output);
   document->reset();
-  if (!saved) {
-    if (in_place) remove_quietly(written);
-    return std::unexpected("Failed to save PDF: " + saved.error());
-  }
+  if (!saved) return std::unexpected("Failed to save PDF: " + saved.error());
+  if (auto finished = output->finish(); !finished)
+    return std::unexpected("Failed to save PDF: " + finished.error());
 
-  auto compressed_size = size_on_disk(written);
-  if (!compressed_size) {
-    if (in_place) remove_quietly(written);
-    return std::unexpected("Failed to read output file: " + compressed_size.error());
-  }
+  auto compressed_size = size_of(output->working_path());
+  if (!compressed_size) return std::unexpected("Failed to read output file: " + compressed_size.error());
 
   if (*compressed_size < *original_size) {
-    if (in_place) {
-      std::error_code error;
-      fs::rename(written, output_path, error);
-      if (error) {
-        remove_quietly(written);
-        return std::unexpected("Failed to save PDF: " + error.message());
-      }
-    }
+    if (auto read_back = read_back_pdf(output->working_path(), output_path, pages); !read_back)
+      return std::unexpected("Failed to save PDF: the new file does not read back: " +
+                             read_back.error());
+    if (auto committed = output->commit(); !committed)
+      return std::unexpected("Failed to save PDF: " + committed.error());
     return CompressResult{*original_size, *compressed_size,
                           percent_saved(*original_size, *compressed_size)};
   }
 
-  if (in_place) {
-    // The output already is the original.
-    remove_quietly(written);
-  } else {
-    std::error_code error;
-    fs::copy_file(input_path, output_path, fs::copy_options::overwrite_existing, error);
-    if (error) return std::unexpected(map_copy_error(error));
+  // Not smaller: the output is the original.
+  output->discard();
+  if (!names_same_file(input_path, output_path)) {
+    if (auto copied = copy_file_safely(input_path, output_path); !copied)
+      return std::unexpected(map_copy_error(copied.error()));
   }
   return CompressResult{*original_size, *original_size, 0.0};
 }

@@ -1,7 +1,10 @@
 #include "compress/pdf_document.h"
 
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "support/file_io.h"
@@ -40,15 +43,65 @@ void drop_damaged_file_id(QPDF& qpdf) {
   if (!sound) trailer.removeKey("/ID");
 }
 
+// The trailer's /Size is the writer's to set; without one some writers' output lacks it too.
+void set_trailer_size(QPDF& qpdf) {
+  QPDFObjectHandle trailer = qpdf.getTrailer();
+  if (!trailer.getKey("/Size").isInteger())
+    trailer.replaceKey("/Size", QPDFObjectHandle::newInteger(qpdf.getObjectCount() + 1));
+}
+
+// Hands the writer's bytes to the output in large blocks. The first failed write throws, which
+// stops the writer with the system's text; finish() only records a failure, since the writer
+// may call it while it is being destroyed. Whatever comes after a failure is dropped.
+class OutputPipeline final : public Pipeline {
+ public:
+  explicit OutputPipeline(SafeOutput& output) : Pipeline("output", nullptr), output_(output) {
+    buffer_.reserve(kBlock);
+  }
+  void write(unsigned char const* data, size_t len) override {
+    while (len > 0 && error_.empty()) {
+      const std::size_t n = std::min(len, kBlock - buffer_.size());
+      buffer_.insert(buffer_.end(), data, data + n);
+      data += n;
+      len -= n;
+      if (buffer_.size() == kBlock && !flush()) throw std::runtime_error(error_);
+    }
+  }
+  void finish() override { flush(); }
+
+  // Empty when every byte reached the output.
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+  bool flush() {
+    if (!error_.empty()) return false;
+    auto written = output_.write(buffer_);
+    buffer_.clear();
+    if (!written) error_ = written.error();
+    return error_.empty();
+  }
+
+  SafeOutput& output_;
+  ByteBuffer buffer_;
+  std::string error_;
+};
+
 }  // namespace
 
-std::expected<void, std::string> PdfDocument::save(const std::string& path) {
+std::expected<void, std::string> PdfDocument::save(SafeOutput& output) {
   try {
     drop_damaged_file_id(qpdf_);
-    QPDFWriter writer(qpdf_, path.c_str());
+    set_trailer_size(qpdf_);
+    OutputPipeline pipeline(output);
+    QPDFWriter writer(qpdf_);
+    writer.setOutputPipeline(&pipeline);
     writer.setStreamDataMode(qpdf_s_preserve);
     writer.setObjectStreamMode(qpdf_o_generate);
     writer.write();
+    pipeline.finish();
+    if (!pipeline.error().empty()) return std::unexpected(pipeline.error());
   } catch (const std::exception& error) {
     return std::unexpected(error.what());
   }

@@ -8,6 +8,7 @@
 #include <qpdf/QPDF.hh>
 
 #include "support/byte_buffer.h"
+#include "support/safe_output.h"
 
 namespace folvane::compress {
 
@@ -18,9 +19,10 @@ class PdfDocument {
 
   QPDF& qpdf() { return qpdf_; }
 
-  // Writes the document to `path` as it stands: stream data exactly as stored or as set by
-  // the passes, objects packed into compressed object streams. Fails with the writer's text.
-  std::expected<void, std::string> save(const std::string& path);
+  // Writes the document into `output`'s working file as it stands: stream data exactly as
+  // stored or as set by the passes, objects packed into compressed object streams. Every write
+  // is checked. Fails with the writer's or the system's text; committing is the caller's.
+  std::expected<void, std::string> save(SafeOutput& output);
 
  private:
   PdfDocument() = default;

@@ -25,16 +25,3 @@ std::expected<std::filesystem::path, std::string> make_private_folder(std::strin
 }
 
 }  // namespace folvane::compress
-
-namespace folvane::compress {
-
-std::expected<std::filesystem::path, std::string> make_sibling_file(
-    const std::filesystem::path& path) {
-  std::string pattern = path.string() + ".folvane-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return std::unexpected(std::strerror(errno));
-  ::close(fd);
-  return std::filesystem::path(pattern);
-}
-
-}  // namespace folvane::compress

@@ -19,12 +19,3 @@ std::string working_file_name(std::string_view prefix, std::uint64_t ms,
 std::expected<std::filesystem::path, std::string> make_private_folder(std::string_view prefix);
 
 }  // namespace folvane::compress
-
-namespace folvane::compress {
-
-// Creates a new empty file beside `path` (same folder, "{name}.folvane-" and a unique suffix),
-// for writing a replacement that is renamed over `path` only once it is complete.
-std::expected<std::filesystem::path, std::string> make_sibling_file(
-    const std::filesystem::path& path);
-
-}  // namespace folvane::compress

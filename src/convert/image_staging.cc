@@ -35,9 +35,11 @@ std::expected<ImagesToPdfResult, std::string> stage_images_and_build_pdf(
     const std::string path =
         (*folder / ("img_" + std::to_string(i) + "_" + std::to_string(ms) + "." +
                     extension_of(images[i].filename))).string();
-    // On failure the folder and what was written stay, for whoever looks into it.
-    if (auto written = write_whole_file(path, images[i].data, 0666); !written)
+    if (auto written = write_whole_file(path, images[i].data, 0666); !written) {
+      std::error_code ignored;
+      std::filesystem::remove_all(*folder, ignored);
       return std::unexpected("Failed to write temp image: " + written.error());
+    }
     Bytes().swap(images[i].data);
     paths.push_back(path);
   }

@@ -5,6 +5,7 @@
 #include "convert/image_placement.h"
 #include "convert/jpeg_header.h"
 #include "convert/pdf_document.h"
+#include "convert/pdf_output.h"
 #include "convert/zlib_deflate.h"
 #include "support/file_io.h"
 
@@ -21,6 +22,8 @@ using convert::read_file_into;
 using convert::StreamData;
 using convert::read_jpeg_orientation;
 using convert::read_jpeg_size;
+using convert::refuse_output_among_inputs;
+using convert::save_pdf_output;
 using convert::ZlibDeflater;
 namespace {
 
@@ -71,6 +74,8 @@ std::string reference(std::uint32_t number) { return std::to_string(number) + " 
 std::expected<ImagesToPdfResult, std::string> build_pdf_from_images(
     const std::vector<std::string>& image_paths, const std::string& output_path) {
   if (image_paths.empty()) return std::unexpected("No images provided.");
+  if (auto apart = refuse_output_among_inputs(image_paths, output_path); !apart)
+    return std::unexpected(apart.error());
 
   PdfDocument document("1.5");
   ZlibDeflater pixels_deflater(6);
@@ -127,8 +132,8 @@ std::expected<ImagesToPdfResult, std::string> build_pdf_from_images(
   document.set_trailer("Root", reference(catalog_number));
 
   document.compress_streams();
-  if (auto saved = document.save(output_path); !saved)
-    return std::unexpected("Failed to save PDF: " + saved.error());
+  if (auto saved = save_pdf_output(document, output_path, image_paths.size()); !saved)
+    return std::unexpected(saved.error());
 
   return ImagesToPdfResult{output_path, static_cast<std::uint32_t>(image_paths.size()),
                            file_size_or_zero(output_path)};

@@ -13,6 +13,8 @@
 #include "convert/page_encoders.h"
 #include "convert/pdfium_binding.h"
 #include "support/file_io.h"
+#include "support/regular_file.h"
+#include "support/safe_output.h"
 
 namespace folvane {
 
@@ -36,15 +38,10 @@ constexpr FPDF_DWORD kOpaqueWhite = 0xFFFFFFFF;
 class InputFile {
  public:
   static std::expected<InputFile, std::string> open(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(std::strerror(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      std::string message = std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno);
-      ::close(fd);
-      return std::unexpected(std::move(message));
-    }
-    return InputFile(fd, static_cast<unsigned long>(st.st_size));
+    auto opened = open_regular_file(path, &st);
+    if (!opened) return std::unexpected(opened.error());
+    return InputFile(opened->release(), static_cast<unsigned long>(st.st_size));
   }
   InputFile(InputFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
   InputFile& operator=(InputFile&&) = delete;
@@ -161,14 +158,23 @@ std::expected<PageImage, std::string> export_page(const Export& ex, std::uint32_
 
   const std::string name = page_file_name(ex.base, p, ex.png);
   const std::string path = (std::filesystem::path(ex.output_dir) / name).string();
+  // The encoders write into a working file beside the page's file, which replaces it only when
+  // complete: a failed page leaves no partial image, and an earlier image of that name stays.
+  const std::string png_failed = "Failed to save page " + std::to_string(p) + " as PNG: ";
+  const std::string jpeg_failed = "Failed to encode page " + std::to_string(p) + " as JPEG: ";
+  auto output = SafeOutput::create(path);
+  if (!output)
+    return std::unexpected(ex.png ? png_failed + output.error() : "Failed to create file: " + output.error());
   if (ex.png) {
-    if (auto saved = save_png(pixels, path); !saved)
-      return std::unexpected("Failed to save page " + std::to_string(p) + " as PNG: " + saved.error().message);
-  } else if (auto saved = save_jpeg(pixels, path); !saved) {
+    if (auto saved = save_png(pixels, output->working_path()); !saved)
+      return std::unexpected(png_failed + saved.error().message);
+  } else if (auto saved = save_jpeg(pixels, output->working_path()); !saved) {
     if (saved.error().creating_file)
       return std::unexpected("Failed to create file: " + saved.error().message);
-    return std::unexpected("Failed to encode page " + std::to_string(p) + " as JPEG: " + saved.error().message);
+    return std::unexpected(jpeg_failed + saved.error().message);
   }
+  if (auto committed = output->commit(); !committed)
+    return std::unexpected((ex.png ? png_failed : jpeg_failed) + committed.error());
   return PageImage{p, path, name, static_cast<std::uint32_t>(pixels.width),
                    static_cast<std::uint32_t>(pixels.height), file_size_or_zero(path)};
 }
@@ -192,6 +198,10 @@ std::expected<std::vector<PageImage>, std::string> render_pdf_pages(
     return std::unexpected("Failed to load PDF: " + pdfium_error_text(api.GetLastError()));
   OpenDocument document(api, handle);
   document.open_forms();
+  // Nothing to export is a failure, not an empty success: a damaged file, or a page tree whose
+  // count names pages that are not there.
+  if (api.GetPageCount(document.get()) <= 0)
+    return std::unexpected(std::string("Failed to load PDF: the document has no readable pages"));
 
   std::error_code ec;
   std::filesystem::create_directories(output_dir, ec);

@@ -1,5 +1,7 @@
 #include "convert/pdf_document.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -107,14 +109,18 @@ void put_big_endian(Bytes& out, std::uint64_t value, int width) {
 
 }  // namespace
 
-std::expected<void, std::string> PdfDocument::save(const std::string& path) const {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return std::unexpected(std::strerror(errno));
+std::expected<void, std::string> PdfDocument::save(SafeOutput& output) const {
+  const int fd = ::dup(output.fd());
+  if (fd < 0) return std::unexpected(std::strerror(errno));
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
+  if (!file) {
+    ::close(fd);
+    return std::unexpected(std::strerror(errno));
+  }
   std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 20);
 
+  // The working file is the output's to remove; whatever was at the output path stays.
   auto fail = [&](std::string message) -> std::expected<void, std::string> {
-    file.reset();
-    std::remove(path.c_str());
     return std::unexpected(std::move(message));
   };
   auto io_error = [&] { return fail(errno != 0 ? std::strerror(errno) : "write error"); };
@@ -172,11 +178,7 @@ std::expected<void, std::string> PdfDocument::save(const std::string& path) cons
       !out.write("startxref\n" + std::to_string(xref_offset) + "\n%%EOF\n"))
     return io_error();
   if (std::fflush(file.get()) != 0) return io_error();
-  if (std::fclose(file.release()) != 0) {
-    std::string message = std::strerror(errno);
-    std::remove(path.c_str());
-    return std::unexpected(std::move(message));
-  }
+  if (std::fclose(file.release()) != 0) return std::unexpected(std::strerror(errno));
   return {};
 }
 

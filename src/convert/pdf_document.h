@@ -13,6 +13,7 @@
 #include "convert/stream_arena.h"
 #include "lib/records.h"
 #include "support/byte_buffer.h"
+#include "support/safe_output.h"
 
 namespace folvane::convert {
 
@@ -73,9 +74,9 @@ class PdfDocument {
   // is more than 19 bytes shorter.
   void compress_streams();
 
-  // Creates or truncates `path`. The error is the system's description; a partly written file
-  // is removed.
-  std::expected<void, std::string> save(const std::string& path) const;
+  // Writes the document into `output`'s working file, every write checked; committing it is
+  // the caller's. The error is the system's description.
+  std::expected<void, std::string> save(SafeOutput& output) const;
 
  private:
   StreamArena arena_;  // declared first: the objects' data may point into it

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "support/byte_buffer.h"
 #include "support/file_descriptor.h"
 #include "support/huge_pages.h"
+#include "support/regular_file.h"
 
 namespace folvane::convert {
 namespace {
@@ -52,11 +54,10 @@ void StreamArena::shrink_last(std::span<std::uint8_t> last, std::size_t keep) {
 
 std::expected<std::span<std::uint8_t>, std::string> read_file_into(const std::string& path,
                                                                    StreamArena& arena) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return std::unexpected(last_error());
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_error());
-  if (S_ISDIR(st.st_mode)) return std::unexpected(std::strerror(EISDIR));
+  auto opened = open_regular_file(path, &st);
+  if (!opened) return std::unexpected(opened.error());
+  FileDescriptor fd = std::move(*opened);
 
   std::span<std::uint8_t> room =
       arena.take(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
@@ -81,6 +82,7 @@ std::expected<std::span<std::uint8_t>, std::string> read_file_into(const std::st
   // the whole then moves to room of its full length.
   ByteBuffer more;
   for (;;) {
+    if (more.size() >= kReadGrowthLimit) return std::unexpected(std::strerror(EFBIG));
     std::uint8_t piece[65536];
     const ssize_t got = ::read(fd.get(), piece, sizeof piece);
     if (got < 0) {

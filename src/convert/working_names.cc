@@ -53,11 +53,16 @@ std::expected<std::filesystem::path, std::string> write_working_file(
         if (errno == EINTR) continue;
         std::string message = std::strerror(errno);
         ::close(fd);
+        ::unlink(file.c_str());
         return std::unexpected(std::move(message));
       }
       done += static_cast<std::size_t>(put);
     }
-    if (::close(fd) != 0) return std::unexpected(std::strerror(errno));
+    if (::close(fd) != 0) {
+      std::string message = std::strerror(errno);
+      ::unlink(file.c_str());
+      return std::unexpected(std::move(message));
+    }
     return file;
   }
   return std::unexpected(std::strerror(EEXIST));

@@ -15,6 +15,7 @@ namespace folvane::convert {
 std::expected<std::filesystem::path, std::string> create_working_folder(const std::string& stem);
 
 // Writes `data` to a new file "{stem}{ext}" (or "{stem}_{k}{ext}") in the temporary directory.
+// A file that could not be written whole is removed again.
 std::expected<std::filesystem::path, std::string> write_working_file(
     const std::string& stem, const std::string& ext, std::span<const std::uint8_t> data);
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "command_table.h"
+#include "wire_reasons.h"
 
 namespace folvane {
 namespace {
@@ -38,6 +39,20 @@ struct FieldReader<std::vector<ImageInput>> {
   static constexpr auto read = wire::read_image_inputs;
 };
 
+// Why a path argument is refused, or empty: a NUL would cut the path short at the system.
+std::string path_refusal(const std::string& path) {
+  return path.find('\0') == std::string::npos ? std::string() : wire::nul_in_path(path);
+}
+std::string path_refusal(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths)
+    if (std::string reason = path_refusal(path); !reason.empty()) return reason;
+  return {};
+}
+template <typename T>
+std::string path_refusal(const T&) {
+  return {};
+}
+
 // Reads the command's argument at `index` into `field`; a failure becomes the shell's argument
 // error text naming the key and the command.
 template <typename T>
@@ -49,6 +64,13 @@ bool read_field(const CommandEntry& entry, std::size_t index, const wire::Argume
   if (!value) {
     error = wire::argument_error_text(entry.name, argument.key, value.error());
     return false;
+  }
+  if (argument.names_file) {
+    if (std::string reason = path_refusal(*value); !reason.empty()) {
+      error = wire::argument_error_text(entry.name, argument.key,
+                                        {wire::ArgumentFailure::Kind::invalid, std::move(reason)});
+      return false;
+    }
   }
   field = std::move(*value);
   return true;

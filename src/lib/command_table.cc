@@ -10,22 +10,24 @@ constexpr std::string_view kConversionFailed = "Conversion task failed: ";
 constexpr std::string_view kExportFailed = "Export task failed: ";
 
 constexpr ArgumentEntry kCompressPdf[] = {
-    {"inputPath", ValueForm::text}, {"outputPath", ValueForm::text}, {"preset", ValueForm::text}};
+    {"inputPath", ValueForm::text, true},
+    {"outputPath", ValueForm::text, true},
+    {"preset", ValueForm::text}};
 constexpr ArgumentEntry kCompressPdfBytes[] = {{"data", ValueForm::bytes},
                                               {"preset", ValueForm::text}};
-constexpr ArgumentEntry kImagesToPdf[] = {{"imagePaths", ValueForm::text_list},
-                                         {"outputPath", ValueForm::text}};
+constexpr ArgumentEntry kImagesToPdf[] = {{"imagePaths", ValueForm::text_list, true},
+                                         {"outputPath", ValueForm::text, true}};
 constexpr ArgumentEntry kImagesToPdfBytes[] = {{"images", ValueForm::image_input_list},
-                                              {"outputPath", ValueForm::text}};
-constexpr ArgumentEntry kPdfToImages[] = {{"inputPath", ValueForm::text},
-                                         {"outputDir", ValueForm::text},
+                                              {"outputPath", ValueForm::text, true}};
+constexpr ArgumentEntry kPdfToImages[] = {{"inputPath", ValueForm::text, true},
+                                         {"outputDir", ValueForm::text, true},
                                          {"format", ValueForm::text},
                                          {"dpi", ValueForm::u32}};
 constexpr ArgumentEntry kPdfToImagesBytes[] = {{"data", ValueForm::bytes},
-                                              {"outputDir", ValueForm::text},
+                                              {"outputDir", ValueForm::text, true},
                                               {"format", ValueForm::text},
                                               {"dpi", ValueForm::u32},
-                                              {"filename", ValueForm::text}};
+                                              {"filename", ValueForm::text, true}};
 constexpr ArgumentEntry kShowItemInFolder[] = {{"path", ValueForm::text}};
 
 constexpr std::array<CommandEntry, 7> kCommands = {{

@@ -26,6 +26,9 @@ enum class ReplyForm { compress_result, compress_bytes_result, images_to_pdf_res
 struct ArgumentEntry {
   std::string_view key;
   ValueForm form;
+  // A path (or a list of paths, or a name that becomes part of one): a NUL in it is refused,
+  // since the system would read the text only up to the NUL and so name another file.
+  bool names_file = false;
 };
 
 struct CommandEntry {

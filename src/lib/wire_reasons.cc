@@ -60,6 +60,12 @@ std::string missing_field(std::string_view field) {
   return "missing field `" + std::string(field) + "`";
 }
 
+std::string nul_in_path(std::string_view path) {
+  std::string found = "string ";
+  append_json_string(found, path);
+  return invalid_value(found, expecting::kPath);
+}
+
 std::string duplicate_field(std::string_view field) {
   return "duplicate field `" + std::string(field) + "`";
 }

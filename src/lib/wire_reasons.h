@@ -19,6 +19,7 @@ inline constexpr std::string_view kSequence = "a sequence";
 inline constexpr std::string_view kImageInput = "struct ImageInput";
 inline constexpr std::string_view kImageInputElements = "struct ImageInput with 2 elements";
 inline constexpr std::string_view kFewerElements = "fewer elements in array";
+inline constexpr std::string_view kPath = "a path without NUL characters";
 }  // namespace expecting
 
 // How the value found is named: `string "x"`, `integer `7``, `floating point `1.5``,
@@ -33,5 +34,8 @@ std::string invalid_value(std::string_view found, std::string_view expected);
 std::string invalid_length(std::size_t length, std::string_view expected);
 std::string missing_field(std::string_view field);
 std::string duplicate_field(std::string_view field);
+// A path text holding a NUL: `invalid value: string "a\u0000b", expected a path without NUL
+// characters`.
+std::string nul_in_path(std::string_view path);
 
 }  // namespace folvane::wire

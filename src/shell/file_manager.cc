@@ -56,11 +56,18 @@ bool ask_file_manager(const std::string& uri) {
 
 std::expected<void, std::string> show_in_file_manager(const std::string& path) {
   if (ask_file_manager(uri_of(path))) return {};
+  // The folders' default application, started on the folder's address as written: looking the
+  // address up (what launching by URI does) would make the answer depend on the path, which is
+  // the file manager's affair. Only a missing or unstartable application is a failure.
+  std::unique_ptr<GAppInfo, Unref> app(g_app_info_get_default_for_type("inode/directory", FALSE));
+  if (!app) return std::unexpected(std::string("no application is set to open folders"));
   const std::string folder = std::filesystem::path(path).parent_path().string();
+  const std::string uri = uri_of(folder.empty() ? "." : folder);
+  GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
   GError* raw = nullptr;
-  if (g_app_info_launch_default_for_uri(uri_of(folder.empty() ? "." : folder).c_str(), nullptr, &raw)) return {};
+  if (g_app_info_launch_uris(app.get(), &uris, nullptr, &raw)) return {};
   ErrorPtr error(raw);
-  return std::unexpected(error ? std::string(error->message) : std::string("no handler for folders"));
+  return std::unexpected(error ? std::string(error->message) : std::string("the folder application did not start"));
 }
 
 }  // namespace folvane

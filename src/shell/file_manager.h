@@ -7,8 +7,9 @@
 namespace folvane {
 
 // Asks the file manager over D-Bus (org.freedesktop.FileManager1.ShowItems) to show `path`
-// selected; without one, opens the folder holding it with the default handler. Returns once the
-// request is handed over; the failure is the system's text.
+// selected; without one, starts the desktop's application for folders on the folder holding it.
+// The path itself is never examined. Returns once the request is handed over; fails (with the
+// system's text) only when neither can be started.
 std::expected<void, std::string> show_in_file_manager(const std::string& path);
 
 }  // namespace folvane

@@ -10,8 +10,12 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "json_string.h"
+#include "support/file_descriptor.h"
+#include "support/regular_file.h"
+#include "support/safe_output.h"
 #include "plugin_arguments.h"
 #include "runtime.h"
 
@@ -36,14 +40,18 @@ struct Fd {
 };
 
 std::expected<std::string, std::string> read_whole(const std::string& path) {
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.fd < 0) return std::unexpected(failure("failed to open file", path, errno));
+  // A FIFO or a device would be waited on or read without end.
   struct stat st {};
+  auto opened = open_regular_file(path, &st);
+  if (!opened) return std::unexpected("failed to open file at path: " + path + " with error: " + opened.error());
+  const FileDescriptor file = std::move(*opened);
   std::string out;
-  if (::fstat(file.fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  const std::uint64_t limit = static_cast<std::uint64_t>(st.st_size) + kReadGrowthLimit;
   char chunk[1 << 16];
   for (;;) {
-    const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+    if (out.size() >= limit) return std::unexpected(failure("failed to read file", path, EFBIG));
+    const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::unexpected(failure("failed to read file", path, errno));
     if (n == 0) break;
@@ -63,9 +71,17 @@ std::expected<void, std::string> write_all(int fd, std::string_view data, const 
 }
 
 std::expected<void, std::string> write_whole(const std::string& path, std::string_view data, bool append) {
-  Fd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644));
+  if (!append) {
+    // A new whole file replaces the old one only once it is complete and on disk.
+    auto written = write_file_safely(path, {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+    if (!written) return std::unexpected("failed to write file at path: " + path + " with error: " + written.error());
+    return {};
+  }
+  Fd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND, 0644));
   if (file.fd < 0) return std::unexpected(failure("failed to open file", path, errno));
-  return write_all(file.fd, data, path);
+  if (auto written = write_all(file.fd, data, path); !written) return written;
+  if (::close(std::exchange(file.fd, -1)) != 0) return std::unexpected(failure("failed to write file", path, errno));
+  return {};
 }
 
 }  // namespace
@@ -92,7 +108,7 @@ void FsPlugin::invoke(std::string_view command, Invocation call, ShellHost& host
     auto reject = [&](const std::string& text) { call.reply.reject_json(json_string(text)); };
 
     if (cmd == "read_file" || cmd == "read_text_file") {
-      auto path = args->text("path");
+      auto path = args->path("path");
       if (!path) return reject(path.error());
       auto content = read_whole(*path);
       if (!content) return reject(content.error());
@@ -100,7 +116,7 @@ void FsPlugin::invoke(std::string_view command, Invocation call, ShellHost& host
       return call.reply.resolve_json(json_string(*content));
     }
     if (cmd == "write_file" || cmd == "write_text_file") {
-      auto path = args->text("path");
+      auto path = args->path("path");
       if (!path) return reject(path.error());
       bool append = false;
       if (auto options = args->value("options"))
@@ -121,22 +137,22 @@ void FsPlugin::invoke(std::string_view command, Invocation call, ShellHost& host
       return call.reply.resolve_json("null");
     }
     if (cmd == "rename") {
-      auto from = args->text("oldPath");
+      auto from = args->path("oldPath");
       if (!from) return reject(from.error());
-      auto to = args->text("newPath");
+      auto to = args->path("newPath");
       if (!to) return reject(to.error());
       if (::rename(from->c_str(), to->c_str()) != 0)
         return reject("failed to rename old path: " + *from + " to new path: " + *to + " with error: " + os_error(errno));
       return call.reply.resolve_json("null");
     }
     if (cmd == "exists") {
-      auto path = args->text("path");
+      auto path = args->path("path");
       if (!path) return reject(path.error());
       struct stat st {};
       return call.reply.resolve_json(::lstat(path->c_str(), &st) == 0 ? "true" : "false");
     }
     if (cmd == "mkdir") {
-      auto path = args->text("path");
+      auto path = args->path("path");
       if (!path) return reject(path.error());
       bool recursive = false;
       if (auto options = args->value("options"))
@@ -150,7 +166,7 @@ void FsPlugin::invoke(std::string_view command, Invocation call, ShellHost& host
       return call.reply.resolve_json("null");
     }
     if (cmd == "read_dir") {
-      auto path = args->text("path");
+      auto path = args->path("path");
       if (!path) return reject(path.error());
       std::error_code ec;
       fs::directory_iterator it(*path, ec);
@@ -168,7 +184,7 @@ void FsPlugin::invoke(std::string_view command, Invocation call, ShellHost& host
       return call.reply.resolve_json(out + "]");
     }
     if (cmd == "read_text_file_lines") {
-      auto path = args->text("path");
+      auto path = args->path("path");
       if (!path) return reject(path.error());
       auto reader = std::make_shared<Files::LineReader>();
       reader->in.open(*path, std::ios::binary);
@@ -196,7 +212,7 @@ void FsPlugin::invoke(std::string_view command, Invocation call, ShellHost& host
       return call.reply.resolve_json("[" + json_string(line) + ",false]");
     }
     if (cmd == "open") {
-      auto path = args->text("path");
+      auto path = args->path("path");
       if (!path) return reject(path.error());
       bool read = true, write = false, append = false, truncate = false, create = false, create_new = false;
       if (auto options = args->value("options")) {

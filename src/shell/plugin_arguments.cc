@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "wire_reasons.h"
+
 namespace folvane {
 
 std::expected<PluginArguments, std::string> PluginArguments::parse(const Invocation& call, std::string_view command) {
@@ -33,6 +35,13 @@ std::expected<std::string, std::string> PluginArguments::text(std::string_view k
   if (!v) return std::unexpected(missing(key));
   auto decoded = wire::decode_text(*v);
   if (!decoded) return std::unexpected(invalid(key, decoded.error()));
+  return decoded;
+}
+
+std::expected<std::string, std::string> PluginArguments::path(std::string_view key) const {
+  auto decoded = text(key);
+  if (decoded && decoded->find('\0') != std::string::npos)
+    return std::unexpected(invalid(key, wire::nul_in_path(*decoded)));
   return decoded;
 }
 

@@ -21,6 +21,9 @@ class PluginArguments {
 
   // Failures are the shell's argument error naming the key and the command.
   std::expected<std::string, std::string> text(std::string_view key) const;
+  // A text that names a file: one holding a NUL is refused, since the system would read it
+  // only up to the NUL and so name another file.
+  std::expected<std::string, std::string> path(std::string_view key) const;
   std::expected<std::vector<std::string>, std::string> text_list(std::string_view key) const;
   std::expected<std::uint32_t, std::string> u32(std::string_view key) const;
   std::expected<Bytes, std::string> bytes(std::string_view key) const;

@@ -10,6 +10,7 @@
 
 #include "support/file_descriptor.h"
 #include "support/huge_pages.h"
+#include "support/regular_file.h"
 
 namespace folvane {
 inline namespace convert_files {
@@ -20,22 +21,22 @@ std::string last_error() { return std::strerror(errno); }
 }  // namespace
 
 std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return std::unexpected(last_error());
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_error());
-  if (S_ISDIR(st.st_mode)) return std::unexpected(std::strerror(EISDIR));
+  auto fd = open_regular_file(path, &st);
+  if (!fd) return std::unexpected(fd.error());
+  const std::uint64_t limit = static_cast<std::uint64_t>(st.st_size) + kReadGrowthLimit;
   ByteBuffer data(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
   prefer_huge_pages(data.data(), data.size());
   std::size_t have = 0;
   for (;;) {
     ssize_t got;
     if (have < data.size()) {
-      got = ::read(fd.get(), data.data() + have, data.size() - have);
+      got = ::read(fd->get(), data.data() + have, data.size() - have);
     } else {
       // The expected size is in; a file that grows (or reports no size) reads on in pieces.
+      if (have >= limit) return std::unexpected(std::strerror(EFBIG));
       std::uint8_t more[65536];
-      got = ::read(fd.get(), more, sizeof more);
+      got = ::read(fd->get(), more, sizeof more);
       if (got > 0) data.insert(data.end(), more, more + got);
     }
     if (got < 0) {

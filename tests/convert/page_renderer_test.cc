@@ -18,6 +18,12 @@ using test::TestPage;
 using test::RecordingSink;
 using test::TempDir;
 
+// A hand-made document written where a test wants it.
+bool save_to(const PdfDocument& doc, const std::string& path) {
+  auto output = SafeOutput::create(path);
+  return output && doc.save(*output) && output->commit();
+}
+
 bool starts_with_bytes(const std::string& path, const Bytes& magic) {
   Bytes head = test::read_bytes(path);
   return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin());
@@ -203,7 +209,9 @@ TEST_F(PageRendererTest, LoadAndPageFailures) {
   }
 }
 
-TEST_F(PageRendererTest, DocumentWithoutPagesGivesAnEmptyList) {
+// A document the export cannot take a page from is a failure, never an empty success, and
+// leaves no output folder behind.
+TEST_F(PageRendererTest, DocumentWithoutPagesIsAFailure) {
   // qpdf writes no empty page tree, so this one is written by hand.
   PdfDocument doc("1.5");
   std::uint32_t pages = doc.reserve();
@@ -213,11 +221,11 @@ TEST_F(PageRendererTest, DocumentWithoutPagesGivesAnEmptyList) {
       PdfObject{PdfDictionary().set("Type", "/Catalog").set("Pages", "1 0 R"), std::nullopt});
   doc.set_trailer("Root", std::to_string(root) + " 0 R");
   const std::string pdf = dir.file("empty.pdf");
-  ASSERT_TRUE(doc.save(pdf));
+  ASSERT_TRUE(save_to(doc, pdf));
   auto result = render_pdf_pages(sink, pdf, dir.file("out"), "png", 72, std::nullopt);
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_TRUE(result->empty());
-  EXPECT_TRUE(std::filesystem::is_directory(dir.file("out")));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Failed to load PDF: the document has no readable pages");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
   EXPECT_TRUE(sink.events().empty());
 }
 
@@ -243,7 +251,7 @@ TEST_F(PageRendererTest, PageCountsAboveSixteenBitsAreKept) {
       PdfObject{PdfDictionary().set("Type", "/Catalog").set("Pages", tree_ref), std::nullopt});
   doc.set_trailer("Root", std::to_string(root) + " 0 R");
   const std::string pdf = dir.file("many.pdf");
-  ASSERT_TRUE(doc.save(pdf));
+  ASSERT_TRUE(save_to(doc, pdf));
   // dpi 0 stops the export at its first page, after the first event.
   auto result = render_pdf_pages(sink, pdf, dir.file("out"), "png", 0, std::nullopt);
   ASSERT_FALSE(result);

@@ -61,6 +61,38 @@ TEST(CommandArguments, TheFirstArgumentInTableOrderIsTheOneReported) {
        R"({"path":7})",
        "invalid args `path` for command `show_item_in_folder`: invalid type: integer `7`, "
        "expected a string"},
+      // A NUL would cut the path short at the system, naming another file: every path is
+      // refused before anything runs, in reading order.
+      {"nul_in_input_path",
+       [](const std::string& b) { return failure_of(read_compress_pdf_arguments, b); },
+       R"({"inputPath":"/a.pdf\u0000/x","outputPath":"/o.pdf\u0000/y","preset":"maximum"})",
+       "invalid args `inputPath` for command `compress_pdf`: invalid value: string "
+       "\"/a.pdf\\u0000/x\", expected a path without NUL characters"},
+      {"nul_in_output_path",
+       [](const std::string& b) { return failure_of(read_compress_pdf_arguments, b); },
+       R"({"inputPath":"/a.pdf","outputPath":"/o.pdf\u0000/y","preset":"maximum"})",
+       "invalid args `outputPath` for command `compress_pdf`: invalid value: string "
+       "\"/o.pdf\\u0000/y\", expected a path without NUL characters"},
+      {"nul_in_an_image_path",
+       [](const std::string& b) { return failure_of(read_images_to_pdf_arguments, b); },
+       R"({"imagePaths":["/a.png","/b\u0000.png"],"outputPath":"/o.pdf"})",
+       "invalid args `imagePaths` for command `images_to_pdf`: invalid value: string "
+       "\"/b\\u0000.png\", expected a path without NUL characters"},
+      {"nul_in_bytes_output_path",
+       [](const std::string& b) { return failure_of(read_images_to_pdf_bytes_arguments, b); },
+       R"({"images":[],"outputPath":"/o.pdf\u0000"})",
+       "invalid args `outputPath` for command `images_to_pdf_bytes`: invalid value: string "
+       "\"/o.pdf\\u0000\", expected a path without NUL characters"},
+      {"nul_in_output_dir",
+       [](const std::string& b) { return failure_of(read_pdf_to_images_arguments, b); },
+       R"({"inputPath":"/a.pdf","outputDir":"/o\u0000/p","format":"png","dpi":72})",
+       "invalid args `outputDir` for command `pdf_to_images`: invalid value: string "
+       "\"/o\\u0000/p\", expected a path without NUL characters"},
+      {"nul_in_file_name",
+       [](const std::string& b) { return failure_of(read_pdf_to_images_bytes_arguments, b); },
+       R"({"data":[],"outputDir":"/o","format":"png","dpi":72,"filename":"a\u0000.pdf"})",
+       "invalid args `filename` for command `pdf_to_images_bytes`: invalid value: string "
+       "\"a\\u0000.pdf\", expected a path without NUL characters"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
