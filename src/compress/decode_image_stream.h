@@ -29,8 +29,12 @@ std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStre
                                                                  std::uint32_t max_side);
 
 // The unpacked samples of zlib data (inflated, predictor undone), with decode_image_stream's
-// limits and error texts; the first step of its "FlateDecode" road.
+// limits and error texts; the first step of its "FlateDecode" road. Samples of any depth but
+// 8 bits are refused before anything is inflated.
 std::expected<std::string, std::string> inflate_image_samples(const ImageStreamInfo& info);
+
+// The inflated bytes the declared image can use: beyond them nothing is read.
+unsigned __int128 usable_inflated_bytes(const ImageStreamInfo& info, std::uint32_t components);
 
 // The largest decoder reduction (8, 4, 2 or 1) of a JPEG of `full` size that keeps both sides
 // at least as large as `target`, so that Lanczos3 only ever reduces what is left. Reduced

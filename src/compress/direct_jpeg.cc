@@ -108,6 +108,30 @@ int run_decode(Decoder* d, const std::uint8_t* data, std::size_t size, std::uint
   return d->trap.warned ? 1 : 0;
 }
 
+struct HeaderReader {
+  jpeg_decompress_struct cinfo;
+  ErrorTrap trap;
+};
+
+// 0: read into *out; 1: no readable header.
+int run_read_header(HeaderReader* r, const std::uint8_t* data, std::size_t size,
+                    JpegLayout* out) {
+  r->cinfo.err = trap_errors(&r->trap);
+  if (setjmp(r->trap.jump) != 0) {
+    jpeg_destroy_decompress(&r->cinfo);
+    return 1;
+  }
+  jpeg_create_decompress(&r->cinfo);
+  jpeg_mem_src(&r->cinfo, data, static_cast<unsigned long>(size));
+  const bool read = jpeg_read_header(&r->cinfo, TRUE) == JPEG_HEADER_OK;
+  if (read) {
+    out->size = {r->cinfo.image_width, r->cinfo.image_height};
+    out->components = r->cinfo.num_components;
+  }
+  jpeg_destroy_decompress(&r->cinfo);
+  return read ? 0 : 1;
+}
+
 struct Encoder {
   jpeg_compress_struct cinfo;
   ErrorTrap trap;
@@ -152,6 +176,17 @@ std::optional<JpegPixels> decode_jpeg_directly(std::string_view data, std::uint3
     return std::nullopt;
   }
   return pixels;
+}
+
+std::optional<JpegLayout> read_jpeg_layout(std::string_view data) {
+  if (data.empty()) return std::nullopt;
+  auto reader = std::make_unique<HeaderReader>();
+  JpegLayout layout;
+  if (run_read_header(reader.get(), reinterpret_cast<const std::uint8_t*>(data.data()),
+                      data.size(), &layout) != 0) {
+    return std::nullopt;
+  }
+  return layout;
 }
 
 std::optional<std::string> encode_jpeg_directly(ImageSize size, int channels, int quality,

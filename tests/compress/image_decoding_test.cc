@@ -201,6 +201,26 @@ TEST(DecodeImageStream, RefusesWhatWouldExhaustMemory) {
   EXPECT_EQ(image->width(), 64);
 }
 
+// A declared depth other than 8 bits can never be unpacked; at 192 bits a 2600 x 2600 image
+// with a PNG predictor would size 486 MB of inflated and again of predicted rows. It is refused
+// before any of that: even data that is not deflate at all gets the depth's text.
+TEST(DecodeImageStream, RefusesOtherDepthsBeforeInflating) {
+  ImageStreamInfo deep;
+  deep.filter = "FlateDecode";
+  deep.width = deep.height = 2600;
+  deep.predictor = 15;
+  for (std::uint32_t bits : {192u, 16u, 1u, 0u}) {
+    SCOPED_TRACE(bits);
+    deep.bits_per_component = bits;
+    deep.content = test::zlib_of(std::string(1 << 20, '\0'));
+    EXPECT_EQ(decode_image_stream(deep).error(),
+              "Unsupported bits per component: " + std::to_string(bits));
+    deep.content = "not deflate at all";
+    EXPECT_EQ(inflate_image_samples(deep).error(),
+              "Unsupported bits per component: " + std::to_string(bits));
+  }
+}
+
 TEST(DecodeImageStream, ReportsEachStageFailure) {
   ImageStreamInfo info;
   info.width = info.height = 64;
