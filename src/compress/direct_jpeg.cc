@@ -72,11 +72,11 @@ std::uint8_t* allocate_samples(JpegPixels* out) {
   const std::uint64_t bytes =
       std::uint64_t{out->size.width} * out->size.height * static_cast<std::uint64_t>(out->channels);
   if (bytes == 0 || bytes > kMaxDecodedImageBytes) return nullptr;
-  out->samples.resize_and_overwrite(static_cast<std::size_t>(bytes),
-                                    [](char* buffer, std::size_t n) {
-                                      prefer_huge_pages(buffer, n);
-                                      return n;
-                                    });
+  const auto size = static_cast<std::size_t>(bytes);
+  out->samples.resize_and_overwrite(size, [size](char* buffer, std::size_t) {
+    prefer_huge_pages(buffer, size);
+    return size;
+  });
   return reinterpret_cast<std::uint8_t*>(out->samples.data());
 }
 

@@ -45,6 +45,21 @@ TEST(InflateStream, StopsAtTheBytesTheCallerCanUse) {
 
 // Callers that know what an image can use pass that bound, and a whole stream within it takes a
 // faster decoder than the unbounded call: both must agree, byte for byte and error for error.
+// A bound between 16 and 29 bytes once made the first buffer 30 bytes long (the string's grown
+// capacity); the next, smaller request then wrote past its end.
+TEST(InflateStream, SmallBoundsAreKept) {
+  const std::string text(40, 'a');
+  for (std::size_t bound : {1u, 15u, 16u, 20u, 29u, 30u, 31u, 39u, 40u}) {
+    SCOPED_TRACE(bound);
+    EXPECT_EQ(inflate_stream(test::zlib_of(text), bound).value(), text.substr(0, bound));
+    const std::string zlib = test::zlib_of(text);
+    EXPECT_EQ(inflate_stream(zlib.substr(2, zlib.size() - 6), bound).value(),
+              text.substr(0, bound));
+  }
+  EXPECT_EQ(undo_tiff_predictor(std::string(20, '\1'), 4, 1).size(), 20u);
+  EXPECT_EQ(cmyk_samples_to_rgb(std::string(24, '\0'), 6), std::string(18, '\xff'));
+}
+
 TEST(InflateStream, BoundedGivesTheUnboundedResultCutToTheBound) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += static_cast<char>((i * 7919) % 251);
