@@ -2,8 +2,8 @@
 # Peak memory (maximum resident set, /usr/bin/time -f %M) of folvane-bench on small crafted
 # files that declare far more pixels than they hold.
 #
-# Needs: a built build/bench/folvane-bench (or FOLVANE_BENCH=path), python3 and GNU time
-#   apt-get install --no-install-recommends time python3
+# Needs: a built build/bench/folvane-bench (or FOLVANE_BENCH=path), python3, pdftoppm and GNU time
+#   apt-get install --no-install-recommends time python3 poppler-utils
 # Usage: bench/hostile_memory.sh
 #
 # Target: every case peaks under 1.5 GB; a refused page or image is the expected outcome.
@@ -76,10 +76,42 @@ for name, data in cases.items():
     open(f"{work}/{name}", "wb").write(data)
 PY
 
+# 8 progressive JPEG images of 105 x 105 pixels whose frame headers say 30000 x 30000: decoding one
+# holds a coefficient block for every 8 x 8 pixels of the declared size.
+pdftoppm -r 1 -jpeg -jpegopt progressive=y -singlefile "$work/page-7600pt.pdf" "$work/tiny"
+python3 - "$work" <<'PY'
+import sys, struct
+work = sys.argv[1]
+jpeg = bytearray(open(f"{work}/tiny.jpg", "rb").read())
+i = 2
+while jpeg[i + 1] != 0xC2:
+    i += 2 + struct.unpack(">H", jpeg[i + 2:i + 4])[0]
+jpeg[i + 5:i + 9] = struct.pack(">HH", 30000, 30000)
+objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+           b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << " +
+           b" ".join(b"/Im%d %d 0 R" % (k, 5 + k) for k in range(8)) + b" >> >> /Contents 4 0 R >>"]
+draw = b"".join(b"q 100 0 0 100 0 0 cm /Im%d Do Q\n" % k for k in range(8))
+objects.append(b"<< /Length %d >>\nstream\n" % len(draw) + draw + b"\nendstream")
+for k in range(8):
+    objects.append(b"<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
+                   b"/BitsPerComponent 8 /Filter /DCTDecode /Length %d >>\nstream\n" % len(jpeg) +
+                   bytes(jpeg) + b"\nendstream")
+out = bytearray(b"%PDF-1.7\n")
+offsets = []
+for n, body in enumerate(objects, 1):
+    offsets.append(len(out))
+    out += b"%d 0 obj\n" % n + body + b"\nendobj\n"
+xref = len(out)
+out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
+out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+open(f"{work}/progressive-jpegs.pdf", "wb").write(out)
+PY
+
 # The export finds libpdfium.so in the working folder: the build root.
 cd "$(dirname "$bench")/.."
 printf "%-52s %9s\n" case "peak RSS"
-for f in deep-samples inflating-images largest-images; do
+for f in deep-samples progressive-jpegs inflating-images largest-images; do
   for preset in balanced maximum; do
     label="$f.pdf ($(stat -c %s "$work/$f.pdf") bytes) $preset"
     status=0

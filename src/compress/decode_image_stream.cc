@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "compress/decode_limits.h"
+#include "compress/direct_jpeg.h"
 #include "compress/inflate_stream.h"
 #include "compress/predictors.h"
 #include "compress/raw_pixels.h"
@@ -25,6 +26,7 @@ std::expected<DecodedImage, std::string> decode_jpeg(const std::string& content,
   if (vips_library() == nullptr) {
     return std::unexpected("JPEG decode: the image library did not start");
   }
+  if (auto refusal = jpeg_too_large(content)) return std::unexpected(*refusal);
   // The blob borrows `content`; a copy into memory leaves the image independent of it.
   const VipsBlobRef blob = VipsBlobRef::borrowing(content.data(), content.size());
   const auto load = [&](int shrink) {
@@ -76,6 +78,13 @@ std::expected<DecodedImage, std::string> decode(const ImageStreamInfo& info,
 }
 
 }  // namespace
+
+std::optional<std::string> jpeg_too_large(std::string_view content) {
+  const auto layout = read_jpeg_layout(content);
+  if (!layout || layout->coefficient_bytes <= kMaxDecodedImageBytes) return std::nullopt;
+  return "JPEG decode: " + too_large(layout->size.width, layout->size.height,
+                                     static_cast<std::uint64_t>(layout->components));
+}
 
 unsigned __int128 usable_inflated_bytes(const ImageStreamInfo& info, std::uint32_t components) {
   if (info.predictor >= 10) {

@@ -127,6 +127,13 @@ int run_read_header(HeaderReader* r, const std::uint8_t* data, std::size_t size,
   if (read) {
     out->size = {r->cinfo.image_width, r->cinfo.image_height};
     out->components = r->cinfo.num_components;
+    if (jpeg_has_multiple_scans(&r->cinfo)) {
+      for (int c = 0; c < r->cinfo.num_components; ++c) {
+        const jpeg_component_info& component = r->cinfo.comp_info[c];
+        out->coefficient_bytes += std::uint64_t{component.width_in_blocks + 1} *
+                                  (component.height_in_blocks + 1) * sizeof(JBLOCK);
+      }
+    }
   }
   jpeg_destroy_decompress(&r->cinfo);
   return read ? 0 : 1;

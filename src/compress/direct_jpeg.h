@@ -30,6 +30,9 @@ std::optional<JpegPixels> decode_jpeg_directly(std::string_view data, std::uint3
 struct JpegLayout {
   ImageSize size;
   int components = 0;
+  // A progressive or multi-scan JPEG is decoded through a buffer of every coefficient block of
+  // the whole image, whatever size it is decoded at; 0 for one that is decoded strip by strip.
+  std::uint64_t coefficient_bytes = 0;
 };
 std::optional<JpegLayout> read_jpeg_layout(std::string_view data);
 

@@ -95,9 +95,9 @@ Bytes jpeg_work_bytes(const ImageStreamInfo& info, std::uint32_t max_side) {
   const int shrink = jpeg_shrink_factor(layout->size, target);
   const Bytes decoded = Bytes{layout->size.width / shrink} * (layout->size.height / shrink) *
                         static_cast<std::uint32_t>(std::clamp(layout->components, 1, 4));
-  // Larger pixels are refused before they are decoded.
-  if (decoded > kMaxDecodedImageBytes) return 0;
-  return decoded + shrunk_rgb_bytes(layout->size, max_side);
+  // Larger pixels, or coefficients, are refused before they are decoded.
+  if (decoded > kMaxDecodedImageBytes || layout->coefficient_bytes > kMaxDecodedImageBytes) return 0;
+  return Bytes{layout->coefficient_bytes} + decoded + shrunk_rgb_bytes(layout->size, max_side);
 }
 
 }  // namespace
@@ -122,6 +122,7 @@ std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info
                                  info, settings);
   }
   if (info.filter == "DCTDecode") {
+    if (auto refusal = jpeg_too_large(info.content)) return std::unexpected(*refusal);
     if (auto pixels = decode_jpeg_directly(info.content, settings.max_side)) {
       const auto* samples = reinterpret_cast<const std::uint8_t*>(pixels->samples.data());
       if (auto direct = reencode_pixels(samples, pixels->size, pixels->channels,

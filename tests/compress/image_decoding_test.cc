@@ -7,6 +7,7 @@
 
 #include "compress/color_space_class.h"
 #include "compress/decode_image_stream.h"
+#include "compress/image_reencoding.h"
 #include "compress/inflate_stream.h"
 #include "compress/predictors.h"
 #include "compress/raw_pixels.h"
@@ -214,6 +215,33 @@ TEST(DecodeImageStream, RefusesWhatWouldExhaustMemory) {
   auto image = decode_image_stream(bomb);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->width(), 64);
+}
+
+// A progressive JPEG is decoded through every coefficient block of the whole image: a few
+// kilobytes declaring 30000 x 30000 pixels would take 2.7 GB, whatever size they are wanted at.
+TEST(DecodeImageStream, RefusesProgressiveJpegsBeyondTheBound) {
+  void* buffer = nullptr;
+  std::size_t size = 0;
+  test::photo_like(48, 32).write_to_buffer(".jpg", &buffer, &size,
+                                           vips::VImage::option()->set("interlace", true));
+  std::string jpeg(static_cast<const char*>(buffer), size);
+  g_free(buffer);
+  // The frame header (SOF2) holds the height and width after its length and precision.
+  const std::size_t frame = jpeg.find("\xff\xc2");
+  ASSERT_NE(frame, std::string::npos);
+  ImageStreamInfo info;
+  info.filter = "DCTDecode";
+  info.width = info.height = 64;
+  info.content = jpeg;
+  ASSERT_TRUE(decode_image_stream(info).has_value());  // as it is, it decodes
+
+  jpeg.replace(frame + 5, 4, "\x75\x30\x75\x30");  // 30000 x 30000
+  info.content = jpeg;
+  const std::string refusal =
+      "JPEG decode: Image too large to decode: 30000x30000x3 needs more than 512 MiB";
+  EXPECT_EQ(decode_image_stream(info).error(), refusal);
+  EXPECT_EQ(reencode_image(info, ImagePassSettings{1240, 75}).error(), refusal);
+  EXPECT_EQ(reencode_image_with_library(info, ImagePassSettings{800, 40}).error(), refusal);
 }
 
 // A declared depth other than 8 bits can never be unpacked; at 192 bits a 2600 x 2600 image
