@@ -20,7 +20,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/folvane-hostile.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 python3 - "$work" <<'PY'
-import sys, zlib
+import struct, subprocess, sys, zlib
 work = sys.argv[1]
 
 def pdf(objects):
@@ -44,8 +44,8 @@ def one_page(width, height):
                 b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                 b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] >>" % (width, height)])
 
-def images(count, width, height, bits, predictor, inflated):
-    data = zlib.compress(bytes(inflated), 9)
+def images(count, width, height, bits, predictor, inflated, filter=b"/FlateDecode", data=None):
+    data = data if data is not None else zlib.compress(bytes(inflated), 9)
     names = b" ".join(b"/Im%d %d 0 R" % (i, 5 + i) for i in range(count))
     draw = b"".join(b"q 100 0 0 100 0 0 cm /Im%d Do Q\n" % i for i in range(count))
     objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
@@ -55,9 +55,9 @@ def images(count, width, height, bits, predictor, inflated):
                stream(b"", draw)]
     for i in range(count):
         objects.append(stream(b"/Type /XObject /Subtype /Image /Width %d /Height %d "
-                              b"/ColorSpace /DeviceRGB /BitsPerComponent %d /Filter /FlateDecode "
+                              b"/ColorSpace /DeviceRGB /BitsPerComponent %d /Filter %s "
                               b"/DecodeParms << /Predictor %d /Colors 3 /Columns %d >>"
-                              % (width, height, bits, predictor, width), data))
+                              % (width, height, bits, filter, predictor, width), data))
     return pdf(objects)
 
 cases = {
@@ -74,38 +74,18 @@ cases = {
 }
 for name, data in cases.items():
     open(f"{work}/{name}", "wb").write(data)
-PY
 
-# 8 progressive JPEG images of 105 x 105 pixels whose frame headers say 30000 x 30000: decoding one
-# holds a coefficient block for every 8 x 8 pixels of the declared size.
-pdftoppm -r 1 -jpeg -jpegopt progressive=y -singlefile "$work/page-7600pt.pdf" "$work/tiny"
-python3 - "$work" <<'PY'
-import sys, struct
-work = sys.argv[1]
+# 8 progressive JPEG images of 105 x 105 pixels whose frame headers say 30000 x 30000: decoding
+# one holds a coefficient block for every 8 x 8 pixels of the declared size.
+subprocess.run(["pdftoppm", "-r", "1", "-jpeg", "-jpegopt", "progressive=y", "-singlefile",
+                f"{work}/page-7600pt.pdf", f"{work}/tiny"], check=True)
 jpeg = bytearray(open(f"{work}/tiny.jpg", "rb").read())
 i = 2
 while jpeg[i + 1] != 0xC2:
     i += 2 + struct.unpack(">H", jpeg[i + 2:i + 4])[0]
 jpeg[i + 5:i + 9] = struct.pack(">HH", 30000, 30000)
-objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-           b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << " +
-           b" ".join(b"/Im%d %d 0 R" % (k, 5 + k) for k in range(8)) + b" >> >> /Contents 4 0 R >>"]
-draw = b"".join(b"q 100 0 0 100 0 0 cm /Im%d Do Q\n" % k for k in range(8))
-objects.append(b"<< /Length %d >>\nstream\n" % len(draw) + draw + b"\nendstream")
-for k in range(8):
-    objects.append(b"<< /Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceRGB "
-                   b"/BitsPerComponent 8 /Filter /DCTDecode /Length %d >>\nstream\n" % len(jpeg) +
-                   bytes(jpeg) + b"\nendstream")
-out = bytearray(b"%PDF-1.7\n")
-offsets = []
-for n, body in enumerate(objects, 1):
-    offsets.append(len(out))
-    out += b"%d 0 obj\n" % n + body + b"\nendobj\n"
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-open(f"{work}/progressive-jpegs.pdf", "wb").write(out)
+open(f"{work}/progressive-jpegs.pdf", "wb").write(
+    images(8, 64, 64, 8, 1, b"", filter=b"/DCTDecode", data=bytes(jpeg)))
 PY
 
 # The export finds libpdfium.so in the working folder: the build root.
