@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "compress/decode_limits.h"
+#include "compress/direct_jpeg.h"
 #include "compress/inflate_stream.h"
 #include "compress/predictors.h"
 #include "compress/raw_pixels.h"
@@ -25,6 +26,7 @@ std::expected<DecodedImage, std::string> decode_jpeg(const std::string& content,
   if (vips_library() == nullptr) {
     return std::unexpected("JPEG decode: the image library did not start");
   }
+  if (auto refusal = jpeg_too_large(content)) return std::unexpected(*refusal);
   // The blob borrows `content`; a copy into memory leaves the image independent of it.
   const VipsBlobRef blob = VipsBlobRef::borrowing(content.data(), content.size());
   const auto load = [&](int shrink) {
@@ -57,17 +59,6 @@ std::expected<DecodedImage, std::string> decode_jpeg(const std::string& content,
   return DecodedImage{std::move(in_memory), full};
 }
 
-// The inflated bytes the declared image can use: beyond them nothing is read.
-unsigned __int128 usable_inflated_bytes(const ImageStreamInfo& info, std::uint32_t components) {
-  if (info.predictor >= 10) {
-    std::uint32_t bpp = components * info.bits_per_component / 8;
-    if (bpp == 0) bpp = 1;
-    const unsigned __int128 row = static_cast<unsigned __int128>(info.width) * bpp;
-    return (row + 1) * info.height;
-  }
-  return static_cast<unsigned __int128>(info.width) * info.height * components;
-}
-
 std::expected<VipsImageRef, std::string> decode_flate(const ImageStreamInfo& info) {
   auto samples = inflate_image_samples(info);
   if (!samples) return std::unexpected(samples.error());
@@ -88,6 +79,23 @@ std::expected<DecodedImage, std::string> decode(const ImageStreamInfo& info,
 
 }  // namespace
 
+std::optional<std::string> jpeg_too_large(std::string_view content) {
+  const auto layout = read_jpeg_layout(content);
+  if (!layout || layout->coefficient_bytes <= kMaxDecodedImageBytes) return std::nullopt;
+  return "JPEG decode: " + too_large(layout->size.width, layout->size.height,
+                                     static_cast<std::uint64_t>(layout->components));
+}
+
+unsigned __int128 usable_inflated_bytes(const ImageStreamInfo& info, std::uint32_t components) {
+  if (info.predictor >= 10) {
+    std::uint32_t bpp = components * info.bits_per_component / 8;
+    if (bpp == 0) bpp = 1;
+    const unsigned __int128 row = static_cast<unsigned __int128>(info.width) * bpp;
+    return (row + 1) * info.height;
+  }
+  return static_cast<unsigned __int128>(info.width) * info.height * components;
+}
+
 int jpeg_shrink_factor(ImageSize full, ImageSize target) {
   for (int factor : {8, 4, 2}) {
     const auto reduced = [factor](std::uint32_t side) { return side / factor; };
@@ -99,6 +107,12 @@ int jpeg_shrink_factor(ImageSize full, ImageSize target) {
 }
 
 std::expected<std::string, std::string> inflate_image_samples(const ImageStreamInfo& info) {
+  // Only 8-bit samples are ever unpacked: any other depth fails there, so it fails here,
+  // before a declared depth of 192 bits can size the inflated data and the predictor's rows.
+  if (info.bits_per_component != 8) {
+    return std::unexpected("Unsupported bits per component: " +
+                           std::to_string(info.bits_per_component));
+  }
   const std::uint32_t components = component_count(info.color);
   const unsigned __int128 usable = usable_inflated_bytes(info, components);
   if (usable > kMaxDecodedImageBytes) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "compress/image_stream_info.h"
 #include "compress/shrink_to_longest_side.h"
@@ -29,8 +31,17 @@ std::expected<DecodedImage, std::string> decode_image_stream_for(const ImageStre
                                                                  std::uint32_t max_side);
 
 // The unpacked samples of zlib data (inflated, predictor undone), with decode_image_stream's
-// limits and error texts; the first step of its "FlateDecode" road.
+// limits and error texts; the first step of its "FlateDecode" road. Samples of any depth but
+// 8 bits are refused before anything is inflated.
 std::expected<std::string, std::string> inflate_image_samples(const ImageStreamInfo& info);
+
+// "JPEG decode: Image too large to decode: …" for JPEG data whose decoding would hold more
+// than 512 MiB of coefficient blocks at once (a progressive JPEG declaring 30000 x 30000 pixels
+// in a few kilobytes), before either decoder is started; nullopt otherwise.
+std::optional<std::string> jpeg_too_large(std::string_view content);
+
+// The inflated bytes the declared image can use: beyond them nothing is read.
+unsigned __int128 usable_inflated_bytes(const ImageStreamInfo& info, std::uint32_t components);
 
 // The largest decoder reduction (8, 4, 2 or 1) of a JPEG of `full` size that keeps both sides
 // at least as large as `target`, so that Lanczos3 only ever reduces what is left. Reduced

@@ -72,11 +72,11 @@ std::uint8_t* allocate_samples(JpegPixels* out) {
   const std::uint64_t bytes =
       std::uint64_t{out->size.width} * out->size.height * static_cast<std::uint64_t>(out->channels);
   if (bytes == 0 || bytes > kMaxDecodedImageBytes) return nullptr;
-  out->samples.resize_and_overwrite(static_cast<std::size_t>(bytes),
-                                    [](char* buffer, std::size_t n) {
-                                      prefer_huge_pages(buffer, n);
-                                      return n;
-                                    });
+  const auto size = static_cast<std::size_t>(bytes);
+  out->samples.resize_and_overwrite(size, [size](char* buffer, std::size_t) {
+    prefer_huge_pages(buffer, size);
+    return size;
+  });
   return reinterpret_cast<std::uint8_t*>(out->samples.data());
 }
 
@@ -106,6 +106,37 @@ int run_decode(Decoder* d, const std::uint8_t* data, std::size_t size, std::uint
   jpeg_finish_decompress(&d->cinfo);
   jpeg_destroy_decompress(&d->cinfo);
   return d->trap.warned ? 1 : 0;
+}
+
+struct HeaderReader {
+  jpeg_decompress_struct cinfo;
+  ErrorTrap trap;
+};
+
+// 0: read into *out; 1: no readable header.
+int run_read_header(HeaderReader* r, const std::uint8_t* data, std::size_t size,
+                    JpegLayout* out) {
+  r->cinfo.err = trap_errors(&r->trap);
+  if (setjmp(r->trap.jump) != 0) {
+    jpeg_destroy_decompress(&r->cinfo);
+    return 1;
+  }
+  jpeg_create_decompress(&r->cinfo);
+  jpeg_mem_src(&r->cinfo, data, static_cast<unsigned long>(size));
+  const bool read = jpeg_read_header(&r->cinfo, TRUE) == JPEG_HEADER_OK;
+  if (read) {
+    out->size = {r->cinfo.image_width, r->cinfo.image_height};
+    out->components = r->cinfo.num_components;
+    if (jpeg_has_multiple_scans(&r->cinfo)) {
+      for (int c = 0; c < r->cinfo.num_components; ++c) {
+        const jpeg_component_info& component = r->cinfo.comp_info[c];
+        out->coefficient_bytes += std::uint64_t{component.width_in_blocks + 1} *
+                                  (component.height_in_blocks + 1) * sizeof(JBLOCK);
+      }
+    }
+  }
+  jpeg_destroy_decompress(&r->cinfo);
+  return read ? 0 : 1;
 }
 
 struct Encoder {
@@ -152,6 +183,17 @@ std::optional<JpegPixels> decode_jpeg_directly(std::string_view data, std::uint3
     return std::nullopt;
   }
   return pixels;
+}
+
+std::optional<JpegLayout> read_jpeg_layout(std::string_view data) {
+  if (data.empty()) return std::nullopt;
+  auto reader = std::make_unique<HeaderReader>();
+  JpegLayout layout;
+  if (run_read_header(reader.get(), reinterpret_cast<const std::uint8_t*>(data.data()),
+                      data.size(), &layout) != 0) {
+    return std::nullopt;
+  }
+  return layout;
 }
 
 std::optional<std::string> encode_jpeg_directly(ImageSize size, int channels, int quality,

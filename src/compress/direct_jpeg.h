@@ -25,6 +25,17 @@ struct JpegPixels {
 // decoding limit, and for data the decoder warns about or fails on.
 std::optional<JpegPixels> decode_jpeg_directly(std::string_view data, std::uint32_t max_side);
 
+// The stored size and component count a JPEG's header declares, nothing decoded. Nullopt when
+// the header cannot be read.
+struct JpegLayout {
+  ImageSize size;
+  int components = 0;
+  // A progressive or multi-scan JPEG is decoded through a buffer of every coefficient block of
+  // the whole image, whatever size it is decoded at; 0 for one that is decoded strip by strip.
+  std::uint64_t coefficient_bytes = 0;
+};
+std::optional<JpegLayout> read_jpeg_layout(std::string_view data);
+
 // A baseline JPEG with optimised Huffman tables and no metadata: one component for grey,
 // YCbCr from RGB. `rows` gives row y's samples, asked for once each, top to bottom. Nullopt
 // when libjpeg refuses (sizes beyond what JPEG can hold).

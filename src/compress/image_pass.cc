@@ -66,13 +66,6 @@ void replace_with_jpeg(QPDFObjectHandle stream, const Reencoded& image, PixelCol
   }
 }
 
-std::uint64_t estimated_pixel_bytes(const ImageStreamInfo& info) {
-  const std::uint64_t components = std::max<std::uint32_t>(component_count(info.color), 3);
-  const unsigned __int128 bytes =
-      static_cast<unsigned __int128>(info.width) * info.height * components;
-  return bytes > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
-}
-
 }  // namespace
 
 std::optional<QPDFObjGen> is_image_xobject(QPDFObjGen id, QPDFObjectHandle object) {
@@ -112,8 +105,7 @@ ImagePassCounts run_image_pass(QPDF& document, const ImagePassSettings& settings
     ImageStreamInfo info = describe_image(document, dict);
     if (!is_selected(dict, info)) continue;
     ReencodeTicket ticket{static_cast<std::uint64_t>(id.getObj()),
-                          static_cast<std::uint64_t>(id.getGen()), 0, info.color,
-                          estimated_pixel_bytes(info)};
+                          static_cast<std::uint64_t>(id.getGen()), 0, info.color, 0};
     try {
       info.content = queue.spare_buffer();
       read_stored_stream_bytes(object, info.content);
@@ -122,6 +114,7 @@ ImagePassCounts run_image_pass(QPDF& document, const ImagePassSettings& settings
       continue;
     }
     ticket.stored_length = info.content.size();
+    ticket.work_bytes = reencode_work_bytes(info, settings.max_side);
     queue.submit(ticket, std::move(info));
   }
   queue.finish();

@@ -1,6 +1,9 @@
 #include "compress/image_reencoding.h"
 
+#include <algorithm>
+
 #include "compress/decode_image_stream.h"
+#include "compress/decode_limits.h"
 #include "compress/direct_jpeg.h"
 #include "compress/jpeg_encoding.h"
 #include "compress/lanczos_resize.h"
@@ -59,7 +62,52 @@ std::expected<Reencoded, std::string> reencode_with_library(const DecodedImage& 
                                       static_cast<std::uint32_t>(scaled.height())}};
 }
 
+using Bytes = unsigned __int128;
+
+std::uint64_t clamp_to_64(Bytes bytes) {
+  return bytes > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
+}
+
+Bytes shrunk_rgb_bytes(ImageSize full, std::uint32_t max_side) {
+  const ImageSize target = shrunk_size(full.width, full.height, max_side);
+  return Bytes{target.width} * target.height * 3;
+}
+
+Bytes flate_work_bytes(const ImageStreamInfo& info, std::uint32_t max_side) {
+  const std::uint32_t components = component_count(info.color);
+  const Bytes usable = usable_inflated_bytes(info, components);
+  // Beyond the bound the image is refused before it inflates anything.
+  if (info.bits_per_component != 8 || components == 0 || usable > kMaxDecodedImageBytes) return 0;
+  // Deflate expands at most 1032 to 1: a short stream never fills what a large image declares.
+  const Bytes inflated = std::min<Bytes>(usable, Bytes{info.content.size()} * 1032 + 1024);
+  const Bytes samples = Bytes{info.width} * info.height * components;
+  const Bytes predicted = info.predictor >= 10 || info.predictor == 2 ? samples : 0;
+  const Bytes rgb_copy =
+      info.color == PixelColorSpace::Cmyk ? Bytes{info.width} * info.height * 3 : 0;
+  return std::max(inflated + predicted, samples + rgb_copy) +
+         shrunk_rgb_bytes({info.width, info.height}, max_side);
+}
+
+Bytes jpeg_work_bytes(const ImageStreamInfo& info, std::uint32_t max_side) {
+  const auto layout = read_jpeg_layout(info.content);
+  if (!layout) return 0;
+  const ImageSize target = shrunk_size(layout->size.width, layout->size.height, max_side);
+  const int shrink = jpeg_shrink_factor(layout->size, target);
+  const Bytes decoded = Bytes{layout->size.width / shrink} * (layout->size.height / shrink) *
+                        static_cast<std::uint32_t>(std::clamp(layout->components, 1, 4));
+  // Larger pixels, or coefficients, are refused before they are decoded.
+  if (decoded > kMaxDecodedImageBytes || layout->coefficient_bytes > kMaxDecodedImageBytes) return 0;
+  return Bytes{layout->coefficient_bytes} + decoded + shrunk_rgb_bytes(layout->size, max_side);
+}
+
 }  // namespace
+
+std::uint64_t reencode_work_bytes(const ImageStreamInfo& info, std::uint32_t max_side) {
+  Bytes work = 0;
+  if (info.filter == "FlateDecode") work = flate_work_bytes(info, max_side);
+  if (info.filter == "DCTDecode") work = jpeg_work_bytes(info, max_side);
+  return clamp_to_64(Bytes{info.content.size()} + work);
+}
 
 std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info,
                                                      const ImagePassSettings& settings) {
@@ -74,6 +122,7 @@ std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info
                                  info, settings);
   }
   if (info.filter == "DCTDecode") {
+    if (auto refusal = jpeg_too_large(info.content)) return std::unexpected(*refusal);
     if (auto pixels = decode_jpeg_directly(info.content, settings.max_side)) {
       const auto* samples = reinterpret_cast<const std::uint8_t*>(pixels->samples.data());
       if (auto direct = reencode_pixels(samples, pixels->size, pixels->channels,

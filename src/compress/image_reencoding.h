@@ -1,6 +1,7 @@
 // One image, decoded, shrunk to the preset's longest side and encoded as JPEG.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 
@@ -22,6 +23,13 @@ struct Reencoded {
 // library, which has the error texts.
 std::expected<Reencoded, std::string> reencode_image(const ImageStreamInfo& info,
                                                      const ImagePassSettings& settings);
+
+// The most memory reencode_image holds at once for `info`, from its stored bytes and the
+// layout it declares (for JPEG data, the layout its own header declares): for zlib data the
+// inflated bytes beside the predictor's output, or the samples beside their RGB copy; for JPEG
+// data the pixels the decoder gives; and the shrunk result. An image the decoder refuses
+// before it takes any buffer costs its stored bytes alone.
+std::uint64_t reencode_work_bytes(const ImageStreamInfo& info, std::uint32_t max_side);
 
 // The same, all through the image library.
 std::expected<Reencoded, std::string> reencode_image_with_library(

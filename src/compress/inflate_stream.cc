@@ -67,7 +67,10 @@ std::expected<std::string, std::string> inflate_with(std::string_view data, int 
   std::size_t capacity = first_capacity(data.size(), max_output);
   bool done = false;
   while (!done && error.empty()) {
-    out.resize_and_overwrite(capacity, [&](char* buffer, std::size_t size) {
+    // libstdc++ 12 may hand the callback more room than was asked for (its grown capacity);
+    // only what was asked for is used, or a later, smaller request would start past the end.
+    out.resize_and_overwrite(capacity, [&](char* buffer, std::size_t) {
+      const std::size_t size = capacity;
       prefer_huge_pages(buffer + produced, size - produced);
       while (true) {
         if (produced == max_output) {
@@ -121,8 +124,8 @@ std::optional<std::string> inflate_whole_zlib_stream(std::string_view data,
   if (!decompressor) return std::nullopt;
   std::string out;
   bool whole = false;
-  out.resize_and_overwrite(first_capacity(data.size(), max_output), [&](char* buffer,
-                                                                        std::size_t size) {
+  const std::size_t size = first_capacity(data.size(), max_output);
+  out.resize_and_overwrite(size, [&](char* buffer, std::size_t) {
     prefer_huge_pages(buffer, size);
     std::size_t consumed = 0;
     std::size_t produced = 0;

@@ -66,10 +66,10 @@ std::string undo_png_predictor(std::string_view data, std::uint32_t width, std::
 std::string undo_tiff_predictor(std::string_view data, std::uint32_t width,
                                 std::uint32_t components) {
   std::string out;
-  out.resize_and_overwrite(data.size(), [&](char* buffer, std::size_t size) {
-    prefer_huge_pages(buffer, size);
+  out.resize_and_overwrite(data.size(), [&](char* buffer, std::size_t) {
+    prefer_huge_pages(buffer, data.size());
     std::copy(data.begin(), data.end(), buffer);
-    return size;
+    return data.size();
   });
   const std::uint64_t row_length = std::uint64_t{width} * components;
   if (row_length == 0 || out.size() < row_length) return out;

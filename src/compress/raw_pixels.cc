@@ -75,7 +75,8 @@ Rgb8 cmyk_to_rgb(std::uint8_t c, std::uint8_t m, std::uint8_t y, std::uint8_t k)
 
 std::string cmyk_samples_to_rgb(std::string_view cmyk, std::size_t pixels) {
   std::string rgb;
-  rgb.resize_and_overwrite(pixels * 3, [&](char* buffer, std::size_t size) {
+  const std::size_t size = pixels * 3;
+  rgb.resize_and_overwrite(size, [&](char* buffer, std::size_t) {
     prefer_huge_pages(buffer, size);
     const auto* in = reinterpret_cast<const std::uint8_t*>(cmyk.data());
     auto* out = reinterpret_cast<std::uint8_t*>(buffer);

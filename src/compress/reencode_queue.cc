@@ -28,19 +28,19 @@ ReencodeQueue::~ReencodeQueue() {
   in_flight_.clear();
 }
 
-void ReencodeQueue::make_room_for(std::uint64_t estimated_bytes) {
-  // Together the images at work stay within what one image may use; a larger image waits
-  // until it can run alone.
+void ReencodeQueue::make_room_for(std::uint64_t work_bytes) {
+  // Together the images at work stay within the bound; a larger image waits until it can run
+  // alone.
   while (!in_flight_.empty() &&
          (in_flight_.size() >= max_in_flight_ ||
-          bytes_in_flight_ + estimated_bytes > kMaxDecodedImageBytes)) {
+          bytes_in_flight_ + work_bytes > kMaxReencodeBytesAtOnce)) {
     commit_oldest();
   }
 }
 
 void ReencodeQueue::submit(const ReencodeTicket& ticket, ImageStreamInfo info) {
-  make_room_for(ticket.estimated_bytes);
-  bytes_in_flight_ += ticket.estimated_bytes;
+  make_room_for(ticket.work_bytes);
+  bytes_in_flight_ += ticket.work_bytes;
   in_flight_.push_back(
       {ticket, std::async(std::launch::async,
                           [info = std::move(info), settings = settings_]() mutable -> Finished {
@@ -71,7 +71,7 @@ void ReencodeQueue::submit_failure(const ReencodeTicket& ticket, std::string err
 void ReencodeQueue::commit_oldest() {
   Entry entry = std::move(in_flight_.front());
   in_flight_.pop_front();
-  bytes_in_flight_ -= std::min(bytes_in_flight_, entry.ticket.estimated_bytes);
+  bytes_in_flight_ -= std::min(bytes_in_flight_, entry.ticket.work_bytes);
   Finished done = entry.finished.get();
   if (done.stored.capacity() != 0 && done.stored.capacity() <= kLargestSpare) {
     spare_.push_back(std::move(done.stored));

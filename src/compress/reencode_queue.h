@@ -22,13 +22,13 @@ struct ReencodeTicket {
   std::uint64_t id_generation;
   std::size_t stored_length;     // the stream's stored bytes, to compare the JPEG with
   PixelColorSpace color;
-  std::uint64_t estimated_bytes;  // decoded pixels, from the declared size
+  std::uint64_t work_bytes;      // what its re-encoding holds at once (reencode_work_bytes)
 };
 
 // Images go out to worker threads in the order they are submitted and come back through
 // `commit`, on the submitting thread, in that same order: the document is only ever touched
 // there, and every record and replacement happens as if the images were done one by one.
-// A few images are at work at once, fewer when their pixels together would pass the bound.
+// A few images are at work at once, fewer when their work together would pass the bound.
 class ReencodeQueue {
  public:
   using Commit = std::function<void(const ReencodeTicket&, ReencodeOutcome&)>;
@@ -57,7 +57,7 @@ class ReencodeQueue {
     std::future<Finished> finished;
   };
   void commit_oldest();
-  void make_room_for(std::uint64_t estimated_bytes);
+  void make_room_for(std::uint64_t work_bytes);
 
   ImagePassSettings settings_;
   Commit commit_;

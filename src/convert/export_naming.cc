@@ -68,4 +68,14 @@ std::int32_t page_pixels(float points, std::uint32_t dpi) {
   return static_cast<std::int32_t>(pixels);
 }
 
+std::optional<std::string> oversized_page(std::int32_t w, std::int32_t h) {
+  if (w <= 0 || h <= 0) return std::nullopt;  // no bitmap at all: the render fails as it is
+  if (static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) <= kMaxPagePixels) {
+    return std::nullopt;
+  }
+  return "the page would be " + std::to_string(w) + "x" + std::to_string(h) +
+         " pixels, more than the " + std::to_string(kMaxPagePixels) +
+         " pixels a page may have; choose a lower resolution";
+}
+
 }  // namespace folvane::convert

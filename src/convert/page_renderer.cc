@@ -138,6 +138,8 @@ std::expected<PageImage, std::string> export_page(const Export& ex, std::uint32_
 
   const std::int32_t w = page_pixels(ex.api.GetPageWidthF(page.get()), ex.dpi);
   const std::int32_t h = page_pixels(ex.api.GetPageHeightF(page.get()), ex.dpi);
+  if (auto refusal = convert::oversized_page(w, h))
+    return std::unexpected("Failed to render page " + std::to_string(p) + ": " + *refusal);
   BitmapPtr bitmap(ex.api.BitmapCreateEx(w, h, FPDFBitmap_BGRA, nullptr, 0),
                    BitmapDestroyer{&ex.api});
   if (!bitmap)

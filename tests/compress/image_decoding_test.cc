@@ -7,6 +7,7 @@
 
 #include "compress/color_space_class.h"
 #include "compress/decode_image_stream.h"
+#include "compress/image_reencoding.h"
 #include "compress/inflate_stream.h"
 #include "compress/predictors.h"
 #include "compress/raw_pixels.h"
@@ -45,6 +46,21 @@ TEST(InflateStream, StopsAtTheBytesTheCallerCanUse) {
 
 // Callers that know what an image can use pass that bound, and a whole stream within it takes a
 // faster decoder than the unbounded call: both must agree, byte for byte and error for error.
+// A bound between 16 and 29 bytes once made the first buffer 30 bytes long (the string's grown
+// capacity); the next, smaller request then wrote past its end.
+TEST(InflateStream, SmallBoundsAreKept) {
+  const std::string text(40, 'a');
+  for (std::size_t bound : {1u, 15u, 16u, 20u, 29u, 30u, 31u, 39u, 40u}) {
+    SCOPED_TRACE(bound);
+    EXPECT_EQ(inflate_stream(test::zlib_of(text), bound).value(), text.substr(0, bound));
+    const std::string zlib = test::zlib_of(text);
+    EXPECT_EQ(inflate_stream(zlib.substr(2, zlib.size() - 6), bound).value(),
+              text.substr(0, bound));
+  }
+  EXPECT_EQ(undo_tiff_predictor(std::string(20, '\1'), 4, 1).size(), 20u);
+  EXPECT_EQ(cmyk_samples_to_rgb(std::string(24, '\0'), 6), std::string(18, '\xff'));
+}
+
 TEST(InflateStream, BoundedGivesTheUnboundedResultCutToTheBound) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += static_cast<char>((i * 7919) % 251);
@@ -199,6 +215,53 @@ TEST(DecodeImageStream, RefusesWhatWouldExhaustMemory) {
   auto image = decode_image_stream(bomb);
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->width(), 64);
+}
+
+// A progressive JPEG is decoded through every coefficient block of the whole image: a few
+// kilobytes declaring 30000 x 30000 pixels would take 2.7 GB, whatever size they are wanted at.
+TEST(DecodeImageStream, RefusesProgressiveJpegsBeyondTheBound) {
+  void* buffer = nullptr;
+  std::size_t size = 0;
+  test::photo_like(48, 32).write_to_buffer(".jpg", &buffer, &size,
+                                           vips::VImage::option()->set("interlace", true));
+  std::string jpeg(static_cast<const char*>(buffer), size);
+  g_free(buffer);
+  // The frame header (SOF2) holds the height and width after its length and precision.
+  const std::size_t frame = jpeg.find("\xff\xc2");
+  ASSERT_NE(frame, std::string::npos);
+  ImageStreamInfo info;
+  info.filter = "DCTDecode";
+  info.width = info.height = 64;
+  info.content = jpeg;
+  ASSERT_TRUE(decode_image_stream(info).has_value());  // as it is, it decodes
+
+  jpeg.replace(frame + 5, 4, "\x75\x30\x75\x30");  // 30000 x 30000
+  info.content = jpeg;
+  const std::string refusal =
+      "JPEG decode: Image too large to decode: 30000x30000x3 needs more than 512 MiB";
+  EXPECT_EQ(decode_image_stream(info).error(), refusal);
+  EXPECT_EQ(reencode_image(info, ImagePassSettings{1240, 75}).error(), refusal);
+  EXPECT_EQ(reencode_image_with_library(info, ImagePassSettings{800, 40}).error(), refusal);
+}
+
+// A declared depth other than 8 bits can never be unpacked; at 192 bits a 2600 x 2600 image
+// with a PNG predictor would size 486 MB of inflated and again of predicted rows. It is refused
+// before any of that: even data that is not deflate at all gets the depth's text.
+TEST(DecodeImageStream, RefusesOtherDepthsBeforeInflating) {
+  ImageStreamInfo deep;
+  deep.filter = "FlateDecode";
+  deep.width = deep.height = 2600;
+  deep.predictor = 15;
+  for (std::uint32_t bits : {192u, 16u, 1u, 0u}) {
+    SCOPED_TRACE(bits);
+    deep.bits_per_component = bits;
+    deep.content = test::zlib_of(std::string(1 << 20, '\0'));
+    EXPECT_EQ(decode_image_stream(deep).error(),
+              "Unsupported bits per component: " + std::to_string(bits));
+    deep.content = "not deflate at all";
+    EXPECT_EQ(inflate_image_samples(deep).error(),
+              "Unsupported bits per component: " + std::to_string(bits));
+  }
 }
 
 TEST(DecodeImageStream, ReportsEachStageFailure) {

@@ -235,6 +235,26 @@ TEST_F(ImagePassTest, HostileImagesEndAsWarnings) {
       "/DCTDecode"));
 }
 
+// Eight images at once that each declare 2600 x 2600 samples of 192 bits behind a PNG predictor
+// (486 MB of rows apiece): each is left exactly as stored with a warning, and the call completes.
+TEST_F(ImagePassTest, ImagesOfImpossibleDepthAreLeftAsStored) {
+  test::PdfFixture pdf;
+  QPDFObjectHandle page = pdf.add_page();
+  const std::string data = test::zlib_of(std::string(1 << 20, '\0'));
+  for (int i = 0; i < 8; ++i) {
+    pdf.add_image(page, rgb_dict(2600, 2600, "/DecodeParms << /Predictor 15 >>", 192), data);
+  }
+  auto out = compress(pdf, "balanced");
+  auto records = warnings();
+  ASSERT_EQ(records.size(), 8u);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NE(records[i].second.find(": Unsupported bits per component: 192"), std::string::npos);
+    QPDFObjectHandle image = page_image(out->qpdf, 0, test::image_name(i));
+    EXPECT_EQ(test::raw_bytes(image), data);
+    EXPECT_EQ(image.getDict().getKey("/BitsPerComponent").getIntValue(), 192);
+  }
+}
+
 // Several images are at work at once and their buffers are used again by later images, each
 // smaller than the one before: every image must still end up with its own pixels.
 TEST_F(ImagePassTest, EveryImageKeepsItsOwnPixels) {

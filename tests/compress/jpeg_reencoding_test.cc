@@ -292,5 +292,36 @@ TEST(ReencodeImage, OtherImagesAndFailuresGoThroughTheImageLibrary) {
   }
 }
 
+// The memory an image's re-encoding is budgeted by counts what it really holds at once.
+TEST(ReencodeWorkBytes, CountsEveryCopyOfTheDeclaredLayout) {
+  const std::uint32_t max_side = 1240;
+  ImageStreamInfo flate;
+  flate.filter = "FlateDecode";
+  flate.width = 2000;
+  flate.height = 1500;
+  flate.predictor = 15;
+  flate.content = test::zlib_of(std::string((2000 * 3 + 1) * 1500, '\0'));
+  const std::uint64_t samples = 2000 * 1500 * 3;
+  // Inflated rows and the predictor's output are both held.
+  EXPECT_GE(reencode_work_bytes(flate, max_side), 2 * samples);
+  flate.color = PixelColorSpace::Cmyk;
+  EXPECT_GE(reencode_work_bytes(flate, max_side), 2 * samples * 4 / 3);
+
+  // A depth that is refused at once costs its stored bytes only.
+  flate.bits_per_component = 192;
+  EXPECT_EQ(reencode_work_bytes(flate, max_side), flate.content.size());
+
+  // JPEG data counts by its own header, whatever the dictionary says.
+  ImageStreamInfo jpeg;
+  jpeg.filter = "DCTDecode";
+  jpeg.width = jpeg.height = 64;
+  jpeg.content = test::jpeg_of(test::photo_like(2000, 1000), 80);
+  EXPECT_GE(reencode_work_bytes(jpeg, max_side), 2000u * 1000 * 3);
+  // Decoded at a quarter of each side for a small preset.
+  EXPECT_LT(reencode_work_bytes(jpeg, 400), 2000u * 1000 * 3 / 4);
+  jpeg.content = "not a JPEG";
+  EXPECT_EQ(reencode_work_bytes(jpeg, max_side), jpeg.content.size());
+}
+
 }  // namespace
 }  // namespace folvane::compress

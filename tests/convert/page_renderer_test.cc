@@ -66,6 +66,11 @@ TEST_F(PageRendererTest, PixelSizesFollowTheDpiInSinglePrecision) {
   EXPECT_EQ(page_pixels(612, 300), 2550);
   EXPECT_EQ(page_pixels(792, 300), 3299);
   EXPECT_EQ(page_pixels(14400, 4294967295u), 2147483647);  // saturates
+  // Up to 2^26 pixels a page renders; beyond, it is refused.
+  EXPECT_FALSE(oversized_page(8192, 8192));
+  EXPECT_FALSE(oversized_page(65536, 1024));
+  EXPECT_TRUE(oversized_page(8192, 8193));
+  EXPECT_TRUE(oversized_page(2147483647, 2147483647));
 }
 
 TEST_F(PageRendererTest, NamesAndFormats) {
@@ -160,12 +165,14 @@ TEST_F(PageRendererTest, KnownColoursReachTheImageFiles) {
 
 TEST_F(PageRendererTest, FailureOfPageThreeKeepsPagesOneAndTwo) {
   const std::string pdf = dir.file("five.pdf");
-  // At 200 dpi page 3 needs a 40000 × 40000 bitmap, which PDFium refuses.
+  // At 200 dpi page 3 would be 40000 × 40000 pixels: 6.4 GB of bitmap, refused before any.
   make_pdf(pdf, {{72, 72, ""}, {72, 72, ""}, {14400, 14400, ""}, {72, 72, ""}, {72, 72, ""}});
   const std::string out = dir.file("out");
   auto pages = render_pdf_pages(sink, pdf, out, "png", 200, "five");
   ASSERT_FALSE(pages);
-  EXPECT_EQ(pages.error(), "Failed to render page 3: could not create a 40000x40000 bitmap");
+  EXPECT_EQ(pages.error(),
+            "Failed to render page 3: the page would be 40000x40000 pixels, more than the "
+            "67108864 pixels a page may have; choose a lower resolution");
   EXPECT_TRUE(std::filesystem::exists(out + "/five_page_001.png"));
   EXPECT_TRUE(std::filesystem::exists(out + "/five_page_002.png"));
   EXPECT_FALSE(std::filesystem::exists(out + "/five_page_003.png"));
@@ -180,6 +187,10 @@ TEST_F(PageRendererTest, LoadAndPageFailures) {
   make_pdf(locked, {{72, 72, ""}}, "secret");
   const std::string good = dir.file("good.pdf");
   make_pdf(good, {{72, 72, ""}});
+  const std::string huge = dir.file("huge.pdf");
+  make_pdf(huge, {{14400, 14400, ""}});
+  const std::string wide = dir.file("wide.pdf");
+  make_pdf(wide, {{14400, 72, ""}});
   test::write_bytes(dir.file("file"), Bytes{'x'});
   struct Case {
     const char* name;
@@ -199,6 +210,17 @@ TEST_F(PageRendererTest, LoadAndPageFailures) {
        "Failed to create output directory: Not a directory", false},
       {"zero dpi", good, dir.file("o5"), 0,
        "Failed to render page 1: could not create a 0x0 bitmap", true},
+      // 830 MB of bitmap at 72 dpi; at 1200 dpi the pixel count passes 2^32 (1200 / 72 rounds
+      // down in single precision).
+      {"page too large", huge, dir.file("o6"), 72,
+       "Failed to render page 1: the page would be 14400x14400 pixels, more than the "
+       "67108864 pixels a page may have; choose a lower resolution", true},
+      {"page too large at 1200 dpi", huge, dir.file("o7"), 1200,
+       "Failed to render page 1: the page would be 239999x239999 pixels, more than the "
+       "67108864 pixels a page may have; choose a lower resolution", true},
+      {"long strip at 1000 dpi", wide, dir.file("o8"), 1000,
+       "Failed to render page 1: the page would be 200000x1000 pixels, more than the "
+       "67108864 pixels a page may have; choose a lower resolution", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
