@@ -86,8 +86,10 @@ std::expected<std::optional<std::string>, std::string> BodyPieces::add(const std
   const std::size_t offset = std::size_t{mark.index} * kBodyPieceBytes;
   if (call.body.size() < offset + piece.size()) {
     held_ += offset + piece.size() - call.body.size();
-    // Grown without clearing: every byte of it is written by its own piece.
-    call.body.resize_and_overwrite(offset + piece.size(), [](char*, std::size_t n) { return n; });
+    // Grown without clearing: every byte of it is written by its own piece. The size is the one
+    // asked for, not the callback's `n`: libstdc++ 12 passes its grown capacity there.
+    const std::size_t wanted = offset + piece.size();
+    call.body.resize_and_overwrite(wanted, [wanted](char*, std::size_t) { return wanted; });
   }
   std::memcpy(call.body.data() + offset, piece.data(), piece.size());
   call.has[mark.index] = true;
