@@ -120,7 +120,7 @@ export function MergeTool() {
     : undefined;
 
   const left = (
-    <div className="flex h-full min-h-0 flex-col gap-3">
+    <div className="flex flex-1 flex-col gap-3">
       <DropZone onFilesSelected={onFilesSelected} disabled={isMerging} acceptImages />
       <ErrorBox message={error} />
       {files.length > 0 ? (
@@ -136,7 +136,7 @@ export function MergeTool() {
             onDragCancel={() => endDrag()}
           >
             <SortableContext items={files.map((file) => file.id)} strategy={verticalListSortingStrategy}>
-              <ul className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto" aria-label="Files to merge">
+              <ul className="flex flex-col gap-2" aria-label="Files to merge">
                 {files.map((file, index) => (
                   <MergeFileCard
                     key={file.id}
@@ -208,7 +208,7 @@ export function MergeTool() {
     ) : undefined;
 
   return (
-    <section data-tool="merge" aria-label={t('tools.merge')} className="h-full min-h-0">
+    <section data-tool="merge" aria-label={t('tools.merge')} className="flex flex-1 flex-col">
       <SplitPane left={left} right={right} />
     </section>
   );

@@ -226,14 +226,14 @@ export function OrganiseTool() {
   const selectedSet = file ? new Set(selectedPages === 'all' ? pageIndexRange(file.pageCount) : selectedPages) : new Set<number>();
 
   const left = (
-    <div className="flex h-full min-h-0 flex-col gap-3">
+    <div className="flex flex-1 flex-col gap-3">
       {!file ? (
         <DropZone onFilesSelected={onFilesSelected} disabled={isOrganising} multiple={false} acceptImages />
       ) : null}
       <ErrorBox message={error} />
       {file ? (
         <div
-          className="flex min-h-0 flex-1 flex-col gap-3 rounded-lg p-3"
+          className="flex flex-1 flex-col gap-3 rounded-lg p-3"
           style={{ background: 'var(--color-card-bg)', border: '1px solid var(--color-card-border)' }}
         >
           {file.sourceType === 'image' ? (
@@ -354,7 +354,7 @@ export function OrganiseTool() {
   ) : undefined;
 
   return (
-    <section data-tool="organise" aria-label={t('tools.organise')} className="h-full min-h-0">
+    <section data-tool="organise" aria-label={t('tools.organise')} className="flex flex-1 flex-col">
       <SplitPane left={left} right={right} />
     </section>
   );
