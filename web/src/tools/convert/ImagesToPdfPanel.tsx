@@ -77,7 +77,13 @@ export function ImagesToPdfPanel() {
   const saveOne = async () => {
     const images = useConvertStore.getState().imageFiles;
     if (images.length === 0) return;
-    const path = await pickSavePath('converted.pdf');
+    let path: string | null;
+    try {
+      path = await pickSavePath('converted.pdf');
+    } catch (failure) {
+      fail(failure);
+      return;
+    }
     if (!path) return;
     begin();
     try {
@@ -105,7 +111,13 @@ export function ImagesToPdfPanel() {
       useConvertStore.getState().setError(resolved.message);
       return;
     }
-    const folder = await pickFolder();
+    let folder: string | null;
+    try {
+      folder = await pickFolder();
+    } catch (failure) {
+      fail(failure);
+      return;
+    }
     if (!folder) return;
     begin();
     setSaving(null);
@@ -134,8 +146,8 @@ export function ImagesToPdfPanel() {
   }
 
   return (
-    <div className="flex min-h-0 flex-1 flex-col gap-3">
-      <div className="flex shrink-0 items-center justify-between text-sm" style={{ color: 'var(--color-text-secondary)' }}>
+    <div className="flex flex-1 flex-col gap-3">
+      <div className="flex shrink-0 flex-wrap items-center justify-between gap-2 text-sm" style={{ color: 'var(--color-text-secondary)' }}>
         <span>{t('convert.imageCount', { count: imageFiles.length })}</span>
         <span className="flex gap-2">
           <button type="button" className="btn-toolbar rounded-md px-2 py-1 disabled:opacity-50" style={{ color: 'var(--color-accent)' }} disabled={isConverting} onClick={() => addMoreInput.current?.click()}>
@@ -162,7 +174,7 @@ export function ImagesToPdfPanel() {
       </div>
       <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
         <SortableContext items={imageFiles.map((entry) => entry.id)} strategy={verticalListSortingStrategy}>
-          <ul className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto">
+          <ul className="flex flex-col gap-2">
             {imageFiles.map((entry) => (
               <ImageEntryCard key={entry.id} entry={entry} onRemove={remove} disabled={isConverting} />
             ))}

@@ -26,7 +26,7 @@ import { organisePdf } from './organisePdf';
 import { useOrganiseStore } from './organiseStore';
 import { RenamePanel } from './RenamePanel';
 import { useIncomingTransfer } from '../useIncomingTransfer';
-import { saveSplitFiles } from './saveSplitFiles';
+import { SAVE_FILES_FAILED, saveSplitFiles, type SaveSplitOutcome } from './saveSplitFiles';
 import { splitPdfPages, type SplitPageFile } from './splitPdfPages';
 
 const ORGANISE_FAILED = 'Something went wrong. Please try again.';
@@ -183,15 +183,21 @@ export function OrganiseTool() {
 
   const saveAll = async () => {
     if (!splitFiles || !file) return;
-    const outcome = await saveSplitFiles(splitFiles, splitNames, {
-      onStart: () => {
-        actions.setError(null);
-        actions.setOrganising(true);
-        actions.setProgress(0);
-        actions.setOrganiseStatus({ state: 'processing', progress: 0 });
-      },
-      onProgress: (p) => actions.setProgress(p),
-    });
+    let outcome: SaveSplitOutcome;
+    try {
+      outcome = await saveSplitFiles(splitFiles, splitNames, {
+        onStart: () => {
+          actions.setError(null);
+          actions.setOrganising(true);
+          actions.setProgress(0);
+          actions.setOrganiseStatus({ state: 'processing', progress: 0 });
+        },
+        onProgress: (p) => actions.setProgress(p),
+      });
+    } catch (failure) {
+      // The folder dialog itself failed: nothing was written.
+      outcome = { kind: 'failed', message: failure instanceof Error ? failure.message : SAVE_FILES_FAILED };
+    }
     switch (outcome.kind) {
       case 'refused':
         actions.setError(outcome.message);
