@@ -1,8 +1,9 @@
 import { closestCenter, DndContext, KeyboardSensor, PointerSensor, useSensor, useSensors, type DragEndEvent } from '@dnd-kit/core';
 import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from '@dnd-kit/sortable';
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { DropZone } from '../../components/DropZone';
+import { useDragAccessibility } from '../../hooks/useDragAccessibility';
 import { pickFolder, pickSavePath, savePdfFile } from '../../lib/bridge';
 import { addToast } from '../../stores/toastStore';
 import { pathInFolder } from '../shared/saveAllNames';
@@ -27,6 +28,11 @@ export function ImagesToPdfPanel() {
   // Edited names of the rename panel, by entry id; null while the panel is closed.
   const [names, setNames] = useState<Record<string, string> | null>(null);
   const [saving, setSaving] = useState<{ current: number; total: number } | null>(null);
+  const imageName = useCallback(
+    (id: string | number) => imageFiles.find((entry) => entry.id === id)?.name ?? '',
+    [imageFiles],
+  );
+  const dragAccessibility = useDragAccessibility(imageName);
   const sensors = useSensors(useSensor(PointerSensor), useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }));
 
   useEffect(() => {
@@ -172,7 +178,7 @@ export function ImagesToPdfPanel() {
           }}
         />
       </div>
-      <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
+      <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd} accessibility={dragAccessibility}>
         <SortableContext items={imageFiles.map((entry) => entry.id)} strategy={verticalListSortingStrategy}>
           <ul className="flex flex-col gap-2">
             {imageFiles.map((entry) => (

@@ -1,4 +1,4 @@
-import { useRef } from 'react';
+import { useCallback, useRef } from 'react';
 import {
   closestCenter,
   DndContext,
@@ -15,6 +15,7 @@ import { PagePreview } from '../../components/PagePreview';
 import { SplitPane } from '../../components/SplitPane';
 import { StatusBar } from '../../components/StatusBar';
 import { useCompleteStatusReset } from '../../hooks/useCompleteStatusReset';
+import { useDragAccessibility } from '../../hooks/useDragAccessibility';
 import { selectedPageCount } from '../../lib/intake/selectedPageCount';
 import { pageIndexRange } from '../../lib/pages/pageRange';
 import type { PageSelection } from '../../lib/pages/pageSelection';
@@ -55,6 +56,8 @@ export function MergeTool() {
     onFailed: (message) => useMergeStore.getState().setError(message),
   });
 
+  const fileName = useCallback((id: string | number) => files.find((file) => file.id === id)?.name ?? '', [files]);
+  const dragAccessibility = useDragAccessibility(fileName);
   const sensors = useSensors(
     useSensor(PointerSensor),
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
@@ -128,6 +131,7 @@ export function MergeTool() {
           <DndContext
             sensors={sensors}
             collisionDetection={closestCenter}
+            accessibility={dragAccessibility}
             onDragStart={() => {
               expandedDuringDrag.current = new Set(useMergeStore.getState().expandedFiles);
               useMergeStore.getState().collapseAll();
