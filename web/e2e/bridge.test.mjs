@@ -90,15 +90,15 @@ describe('desktop mode', () => {
     const page = await browser.newPage('', { beforeGoto: (p) => p.emulateMedia({ colorScheme: 'dark' }) });
     await page.waitForFunction(() => true);
     await waitFor(() => shell.calls.some((c) => c.cmd === 'plugin:window|set_icon'));
-    const [image, icon] = shell.calls;
-    assert.equal(image.cmd, 'plugin:image|from_bytes');
+    const image = shell.calls.find((c) => c.cmd === 'plugin:image|from_bytes');
+    const icon = shell.calls.find((c) => c.cmd === 'plugin:window|set_icon');
     assert.deepEqual(Buffer.from(image.args.bytes), icons.darkWindowIcon);
     assert.deepEqual(icon.args, { label: 'main', value: 41 });
 
     shell.calls.length = 0;
     await page.emulateMedia({ colorScheme: 'light' });
     await waitFor(() => shell.calls.some((c) => c.cmd === 'plugin:window|set_icon'));
-    assert.deepEqual(Buffer.from(shell.calls[0].args.bytes), icons.lightWindowIcon);
+    assert.deepEqual(Buffer.from(shell.calls.find((c) => c.cmd === 'plugin:image|from_bytes').args.bytes), icons.lightWindowIcon);
     assert.deepEqual(page.problems, []);
   });
 

@@ -11,8 +11,18 @@ export function bridgeInitScript() {
  * Answers the page's bridge calls with `handlers[command](args, body)`. A handler returns a JSON
  * value, `{ bytes }` for a raw answer, or `{ reject }` for a rejection. Resolves to the call log.
  */
-export async function answerBridgeCalls(page, handlers) {
+/**
+ * The window-icon calls every page makes a moment after start-up, whenever that moment falls: they
+ * are answered here and left out of the record, so a test's list holds only its screen's calls.
+ */
+const startUpCalls = {
+  'plugin:image|from_bytes': () => 1,
+  'plugin:window|set_icon': () => null,
+};
+
+export async function answerBridgeCalls(page, testHandlers) {
   const calls = [];
+  const handlers = { ...startUpCalls, ...testHandlers };
   await page.route('**/ipc/*', async (route) => {
     const request = route.request();
     const command = decodeURIComponent(new URL(request.url()).pathname.split('/ipc/')[1]);
@@ -22,7 +32,7 @@ export async function answerBridgeCalls(page, handlers) {
       headers['content-type'] === 'application/json'
         ? JSON.parse(body.toString('utf8'))
         : JSON.parse(decodeURIComponent(headers['folvane-args'] ?? '%7B%7D'));
-    calls.push({ command, args });
+    if (!(command in startUpCalls)) calls.push({ command, args });
     const handler = handlers[command];
     if (!handler) {
       await route.fulfill({ status: 404, contentType: 'application/json', body: JSON.stringify(`no command ${command}`) });

@@ -166,8 +166,9 @@ describe('intake', () => {
 
 describe('thumbnails and selection', () => {
   test('a long document shows thumbnails in batches as the grid scrolls, opened by the renderer once', async () => {
-    // A short window, so that some of the first batch lies beyond the preload distance.
-    const page = await openLongDocument('', { width: 1100, height: 420 });
+    // A narrow window, few thumbnails to a row, so that some of the first batch lies beyond the
+    // preload distance of the two-row grid.
+    const page = await openLongDocument('', { width: 520, height: 420 });
     assert.equal(await thumbnails(page).count(), 50);
     await page.getByText('Loading more thumbnails... (50 of 120)').waitFor();
     // Only pages within 800 px of the grid's visible area are rendered.
@@ -250,7 +251,7 @@ describe('thumbnails and selection', () => {
     await page.waitForFunction(() => document.querySelector('[data-sortable-page="0"]').style.transform !== '');
     // Drop only once the drag library has taken the new place as its target.
     await page.waitForFunction(() =>
-      [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((el) => /moved over droppable area/.test(el.textContent)),
+      [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((el) => /^Page 1 is over Page 2\.$/.test(el.textContent)),
     );
     await page.keyboard.press('Space');
     await page.waitForFunction(() => JSON.parse(document.querySelector('[data-testid="order"]').textContent)[0] === 1);

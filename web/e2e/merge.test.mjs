@@ -30,15 +30,9 @@ const cards = () => page.getByTestId('merge-file-card');
 const cardNames = async () => (await cards().locator('button.text-left .truncate').allTextContents());
 const runButton = () => page.getByRole('button', { name: /^Merge \d+ pages from \d+ files$/ });
 
-/** Waits until the drag library announces the dragged card over a card that passes `test`. */
-async function waitForAnnouncement(test) {
-  await page.waitForFunction((source) => {
-    const check = new Function(`return (${source})`)();
-    return [...document.querySelectorAll('[aria-live]')].some((region) => {
-      const match = /item (\S+) was moved over droppable area (\S+)\./.exec(region.textContent);
-      return match && check(match[1], match[2]);
-    });
-  }, test.toString());
+/** Waits until the drag library's live region says `text`. */
+async function waitForAnnouncement(text) {
+  await page.waitForFunction((t) => [...document.querySelectorAll('[aria-live]')].some((region) => region.textContent === t), text);
 }
 
 async function addThree() {
@@ -122,9 +116,9 @@ describe('Merge', () => {
     // Each step waits for the drag library's live announcement before the next key.
     await handle(0).focus();
     await page.keyboard.press('Space');
-    await waitForAnnouncement((dragged, over) => dragged === over);
+    await waitForAnnouncement('Picked up report_a.pdf.');
     await page.keyboard.press('ArrowDown');
-    await waitForAnnouncement((dragged, over) => dragged !== over);
+    await waitForAnnouncement('report_a.pdf is over report_b.pdf.');
     await page.keyboard.press('Space');
     await page.waitForFunction(() =>
       document.querySelector('[data-testid="merge-file-card"] .truncate')?.textContent === 'report_b.pdf');

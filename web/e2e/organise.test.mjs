@@ -160,4 +160,26 @@ describe('Organise', () => {
     assert.equal(await page.getByTestId('save-panel').count(), 0);
     assert.equal(await page.getByRole('alert').count(), 0);
   });
+
+  it('tells a screen reader which page moved where, by page number, in the user\'s language', async () => {
+    const liveText = () => page.locator('[id^="DndLiveRegion"]').textContent();
+    const heard = (text) =>
+      page.waitForFunction((t) => document.querySelector('[id^="DndLiveRegion"]')?.textContent === t, text);
+    await page.locator('[data-sortable-page="0"]').focus();
+    await page.keyboard.press('Space');
+    await heard('Picked up Page 1.');
+    await page.keyboard.press('ArrowRight');
+    await heard('Page 1 is over Page 2.');
+    await page.keyboard.press('Space');
+    await heard('Page 1 was dropped over Page 2.');
+    assert.deepEqual(await shownOrder(), [2, 1, 3, 4]);
+
+    await page.getByRole('button', { name: 'Choose language' }).click();
+    await page.getByRole('button', { name: /Deutsch/ }).click();
+    await page.locator('[data-sortable-page="3"]').focus();
+    await page.keyboard.press('Space');
+    await heard('Seite 4 aufgenommen.');
+    assert.doesNotMatch(await liveText(), /page-/);
+    await page.keyboard.press('Escape');
+  });
 });

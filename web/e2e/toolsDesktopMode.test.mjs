@@ -21,7 +21,10 @@ setUpToolTests({
     shell = await installFakeShell(browser.context, {
       'plugin:image|from_bytes': () => 1,
       'plugin:window|set_icon': () => null,
-      'plugin:dialog|open': () => openAnswer,
+      'plugin:dialog|open': () => {
+        if (openAnswer instanceof Error) throw openAnswer;
+        return openAnswer;
+      },
       'plugin:dialog|save': () => saveAnswer,
       'plugin:fs|read_file': ({ path }) => readFile(path),
       'plugin:fs|write_file': ({ path }, body) => {
@@ -89,6 +92,19 @@ describe('desktop road', () => {
     await page.getByRole('textbox', { name: 'File name' }).press('Enter');
     await page.getByRole('alert').getByText('Failed to save file. Please try again.').waitFor();
     await page.getByTestId('save-panel').waitFor();
+  });
+
+  it('Organise Save All says so when the folder dialog itself fails, and keeps the names', async () => {
+    await openTool(page, 'Organise');
+    await chooseInDialog(files.path('report_a.pdf'));
+    await page.getByRole('button', { name: 'Save as individual PDFs' }).click();
+    openAnswer = new Error('the portal is not running');
+    await page.getByRole('button', { name: 'Save All' }).click();
+    await page.getByRole('alert').getByText('Failed to save files. Please try again.').waitFor();
+    await page.getByTestId('rename-panel').waitFor();
+    await page.getByRole('button', { name: 'Save All' }).waitFor();
+    assert.equal(writes.length, 0);
+    assert.deepEqual(page.problems.filter((p) => p.startsWith('pageerror')), []);
   });
 
   it('Organise Save All writes every page into the chosen folder, stopping at a failed write', async () => {

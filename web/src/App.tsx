@@ -1,14 +1,19 @@
+import { useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { AppLayout } from './components/AppLayout';
 import { ErrorBoundary } from './components/ErrorBoundary';
 import { ToastStack } from './components/ToastStack';
-import { ToolCard } from './components/ToolCard';
+import { COMPACT_TOOL_CARD_EXTRA_PX, TOOL_CARD_EXTRA_PX, ToolCard } from './components/ToolCard';
+import { useFittingColumns } from './hooks/useFittingColumns';
 import { usePreviewStore } from './stores/previewStore';
 import { useThemeStore } from './stores/themeStore';
 import { useToolStore, type ToolId } from './stores/toolStore';
 import { ToolScreen } from './tools/ToolScreen';
 import { toolList } from './tools/toolList';
 import { useOrganiseShortcuts } from './tools/organise/useOrganiseShortcuts';
+
+const GRID_GAP_PX = 12;
+const COLUMN_CHOICES = [4, 2, 1] as const;
 
 export default function App() {
   const { t } = useTranslation();
@@ -17,6 +22,14 @@ export default function App() {
   const currentTool = useToolStore((s) => s.currentTool);
   const setCurrentTool = useToolStore((s) => s.setCurrentTool);
   const previewOpen = usePreviewStore((s) => s.isOpen);
+  const compact = currentTool !== null;
+  const gridRef = useRef<HTMLDivElement>(null);
+  const columns = useFittingColumns(
+    gridRef,
+    COLUMN_CHOICES,
+    GRID_GAP_PX,
+    compact ? COMPACT_TOOL_CARD_EXTRA_PX : TOOL_CARD_EXTRA_PX,
+  );
 
   const pressCard = (tool: ToolId) => {
     // Switching tools always starts without a preview; closing the open tool leaves it alone.
@@ -26,7 +39,12 @@ export default function App() {
 
   const grid = (
     <div className="mx-auto w-full shrink-0" style={{ maxWidth: 672 }}>
-      <div className="grid grid-cols-4" style={{ gap: 12 }} data-testid="tool-grid">
+      <div
+        ref={gridRef}
+        className="grid"
+        style={{ gap: GRID_GAP_PX, gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))` }}
+        data-testid="tool-grid"
+      >
         {toolList.map((entry) => (
           <ToolCard
             key={entry.id}
@@ -34,6 +52,7 @@ export default function App() {
             description={t(entry.descKey)}
             Icon={entry.icon}
             active={entry.id === currentTool}
+            compact={compact}
             onClick={() => pressCard(entry.id)}
           />
         ))}
@@ -47,10 +66,11 @@ export default function App() {
         {currentTool === null ? (
           grid
         ) : (
-          <div className="flex h-full flex-col" style={{ gap: 24 }}>
+          // The tool takes at least the visible height and grows past it; the main area then scrolls.
+          <div className="flex min-h-full flex-col" style={{ gap: 24 }}>
             {grid}
             <div
-              className="min-h-0 flex-1"
+              className="flex flex-1 flex-col"
               data-testid="tool-area"
               style={previewOpen ? { width: '100%', paddingInline: 16 } : { width: '100%', maxWidth: 672, marginInline: 'auto' }}
             >

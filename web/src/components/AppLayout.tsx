@@ -75,7 +75,7 @@ export function AppLayout({ children, showBack, onBack }: AppLayoutProps) {
           <AboutPopover />
         </div>
       </header>
-      <main className="min-h-0 flex-1 overflow-hidden" style={{ padding: 24, background: 'var(--color-bg)' }}>
+      <main className="min-h-0 flex-1 overflow-y-auto" data-testid="main-area" style={{ padding: 24, background: 'var(--color-bg)' }}>
         {children}
       </main>
       <Footer />

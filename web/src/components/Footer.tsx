@@ -21,10 +21,11 @@ export function Footer() {
   const { t } = useTranslation();
   return (
     <footer
-      className="flex shrink-0 items-center justify-center"
+      className="flex shrink-0 flex-wrap items-center justify-center"
       style={{
-        gap: 6,
-        padding: '6px 0',
+        gap: '2px 6px',
+        padding: '6px 12px',
+        whiteSpace: 'nowrap',
         fontSize: 10,
         color: 'var(--color-text-secondary)',
         background: 'var(--color-bg)',

@@ -124,7 +124,7 @@ export function PagePreview({ selectedIndices, onTogglePage, rotation = 0, showC
   );
 
   return (
-    <div ref={rootRef} className="flex flex-col h-full min-h-0" style={{ background: 'var(--color-bg)' }} data-testid="page-preview">
+    <div ref={rootRef} className="flex min-h-0 flex-1 flex-col" style={{ background: 'var(--color-bg)' }} data-testid="page-preview">
       <div
         className="flex items-center justify-between gap-2 px-3 py-2"
         style={{ background: 'var(--color-surface)', borderBottom: '1px solid var(--color-border)' }}

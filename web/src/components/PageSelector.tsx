@@ -29,6 +29,9 @@ type Mode = 'all' | 'custom';
 
 const wholeRange = (n: number) => `1-${n}`;
 
+/** Height of the thumbnail area: two rows of portrait thumbnails with their numbers. */
+export const THUMBNAIL_AREA_PX = 416;
+
 function ToolbarButton({ onClick, disabled, children }: { onClick: () => void; disabled?: boolean; children: ReactNode }) {
   return (
     <button
@@ -140,8 +143,8 @@ export function PageSelector(props: PageSelectorProps) {
   const reordered = pageOrder?.some((page, position) => page !== position) ?? false;
 
   return (
-    <div className="flex flex-col gap-3 h-full min-h-0 rounded-lg p-3" style={{ background: 'var(--color-surface)' }}>
-      <div className="flex items-center gap-2">
+    <div className="flex flex-1 flex-col gap-3 rounded-lg p-3" style={{ background: 'var(--color-surface)' }}>
+      <div className="flex flex-wrap items-center gap-2">
         {modeButton('all', t('page.allPages'), chooseAll)}
         {modeButton('custom', t('page.customRange'), () => setCustom(wholeRange(n), pageIndexRange(n)))}
         <span className="ml-auto text-xs" style={{ color: 'var(--color-text-secondary)' }}>
@@ -151,13 +154,13 @@ export function PageSelector(props: PageSelectorProps) {
 
       {mode === 'custom' && (
         <div className="flex flex-col gap-1">
-          <div className="flex items-center gap-2">
+          <div className="flex flex-wrap items-center gap-2">
             <input
               type="text"
               value={text}
               placeholder={t('page.rangePlaceholder')}
               aria-invalid={error !== null}
-              className="flex-1 min-w-0 rounded px-2 py-1 text-xs"
+              className="min-w-24 flex-1 rounded px-2 py-1 text-xs"
               style={{
                 background: 'var(--color-bg)',
                 color: 'var(--color-text)',
@@ -211,7 +214,17 @@ export function PageSelector(props: PageSelectorProps) {
         </div>
       )}
 
-      <div className="flex-1 min-h-0 overflow-y-auto">
+      {/* Organise gives the grid all the height it has, at least two rows; in a Merge card it is
+          two rows high and scrolls. */}
+      <div
+        className="overflow-y-auto"
+        data-testid="thumbnail-area"
+        style={
+          pageOrder
+            ? { flex: `1 1 ${THUMBNAIL_AREA_PX}px`, minHeight: THUMBNAIL_AREA_PX }
+            : { flexShrink: 0, maxHeight: THUMBNAIL_AREA_PX }
+        }
+      >
         <ThumbnailGrid
           fileId={fileId}
           arrayBuffer={arrayBuffer}

@@ -2,6 +2,10 @@ import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type R
 
 export const SPLIT_DEFAULT_PERCENT = 50;
 export const SPLIT_MIN_PERCENT = 30;
+/** Below this row width the panes stack, the preview under the controls. */
+export const SPLIT_STACK_BELOW_PX = 640;
+/** The stacked preview's height. */
+export const STACKED_PREVIEW_HEIGHT_PX = 480;
 const SPLIT_MAX_PERCENT = 100 - SPLIT_MIN_PERCENT;
 
 export interface SplitPaneProps {
@@ -13,6 +17,19 @@ export function SplitPane({ left, right }: SplitPaneProps) {
   const rowRef = useRef<HTMLDivElement>(null);
   const [percent, setPercent] = useState(SPLIT_DEFAULT_PERCENT);
   const endDrag = useRef<(() => void) | null>(null);
+  const [stacked, setStacked] = useState(false);
+
+  const hasRight = Boolean(right);
+  useEffect(() => {
+    const row = rowRef.current;
+    if (!row || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => {
+      const width = row.getBoundingClientRect().width;
+      if (width > 0) setStacked(width < SPLIT_STACK_BELOW_PX);
+    });
+    observer.observe(row);
+    return () => observer.disconnect();
+  }, [hasRight]);
 
   // A drag still running when the pane goes away must not leave the body's cursor behind.
   useEffect(() => () => endDrag.current?.(), []);
@@ -42,12 +59,33 @@ export function SplitPane({ left, right }: SplitPaneProps) {
     document.addEventListener('mouseup', stop);
   };
 
-  if (!right) return <div className="flex flex-col h-full overflow-hidden">{left}</div>;
+  if (!right) return <div className="flex flex-1 flex-col">{left}</div>;
 
   const pane = { border: '1px solid var(--color-border)', minWidth: 0 } as const;
+  // The preview fills whatever height the controls give the row and never adds to it, so a tall
+  // page image cannot push the controls apart.
+  const preview = <div className="absolute inset-0 flex flex-col">{right}</div>;
+  if (stacked) {
+    return (
+      <div ref={rowRef} className="flex flex-1 flex-col gap-4" data-testid="split-pane" data-stacked="">
+        <div key="left" className="flex flex-1 flex-col rounded-xl p-4" style={pane} data-testid="split-left">
+          {left}
+        </div>
+        <div
+          key="right"
+          className="relative shrink-0 overflow-hidden rounded-xl"
+          style={{ ...pane, height: STACKED_PREVIEW_HEIGHT_PX }}
+          data-testid="split-right"
+        >
+          {preview}
+        </div>
+      </div>
+    );
+  }
   return (
-    <div ref={rowRef} className="flex h-full gap-4" style={{ minHeight: 400 }} data-testid="split-pane">
+    <div ref={rowRef} className="flex flex-1 gap-4" style={{ minHeight: 400 }} data-testid="split-pane">
       <div
+        key="left"
         className="flex flex-col overflow-hidden rounded-xl p-4"
         style={{ ...pane, flex: `0 1 ${percent}%` }}
         data-testid="split-left"
@@ -55,6 +93,7 @@ export function SplitPane({ left, right }: SplitPaneProps) {
         {left}
       </div>
       <div
+        key="divider"
         role="separator"
         aria-orientation="vertical"
         aria-valuenow={Math.round(percent)}
@@ -64,8 +103,13 @@ export function SplitPane({ left, right }: SplitPaneProps) {
       >
         <div className="rounded-full" style={{ width: 4, height: 32, background: 'var(--color-border)' }} />
       </div>
-      <div className="overflow-hidden rounded-xl" style={{ ...pane, flex: `0 1 ${100 - percent}%` }} data-testid="split-right">
-        {right}
+      <div
+        key="right"
+        className="relative overflow-hidden rounded-xl"
+        style={{ ...pane, flex: `0 1 ${100 - percent}%` }}
+        data-testid="split-right"
+      >
+        {preview}
       </div>
     </div>
   );

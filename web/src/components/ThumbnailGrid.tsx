@@ -10,6 +10,7 @@ import {
 import { arrayMove, rectSortingStrategy, SortableContext, sortableKeyboardCoordinates } from '@dnd-kit/sortable';
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useDragAccessibility } from '../hooks/useDragAccessibility';
 import { useNearVisible } from '../hooks/useNearVisible';
 import { pageIndexRange } from '../lib/pages/pageRange';
 import { THUMBNAIL_BATCH, THUMBNAIL_BATCH_MARGIN_PX } from '../lib/pages/thumbnailCache';
@@ -55,6 +56,9 @@ export function ThumbnailGrid({
 
   const entries = useMemo(() => (pageOrder ?? pageIndexRange(totalPages)).slice(0, shown), [pageOrder, totalPages, shown]);
 
+  const pageName = useCallback((id: string | number) => t('drag.page', { page: pageIndexOf(id) + 1 }), [t]);
+  const accessibility = useDragAccessibility(pageName);
+
   const sensors = useSensors(
     useSensor(PointerSensor, { activationConstraint: { distance: 8 } }),
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
@@ -82,7 +86,7 @@ export function ThumbnailGrid({
   return (
     <div>
       {sortable ? (
-        <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
+        <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd} accessibility={accessibility}>
           <SortableContext items={entries.map(sortablePageId)} strategy={rectSortingStrategy}>
             <div className="flex flex-wrap gap-2">
               {entries.map((pageIndex, position) => (

@@ -17,12 +17,12 @@ function instance(lng: string, resources = translationResources()) {
 }
 
 describe('translation tables', () => {
-  it('holds the 21 namespaces and 181 keys of the catalogue', () => {
+  it('holds the 22 namespaces and 189 keys of the catalogue', () => {
     expect(Object.keys(en)).toEqual([
       'tools', 'dropzone', 'toast', 'page', 'file', 'merge', 'organise', 'compress', 'convert', 'status',
-      'about', 'theme', 'font', 'save', 'footer', 'error', 'preview', 'thumbnail', 'language', 'card', 'common',
+      'about', 'theme', 'font', 'save', 'footer', 'error', 'preview', 'thumbnail', 'language', 'card', 'common', 'drag',
     ]);
-    expect(flatKeys(tables.en)).toHaveLength(181);
+    expect(flatKeys(tables.en)).toHaveLength(189);
   });
 
   it('lists the languages of the language menu, in its order', () => {

@@ -10,7 +10,7 @@ export function ToolPlaceholder({ tool }: { tool: ToolId }) {
     <section
       data-tool={tool}
       aria-label={t(entry.labelKey)}
-      className="flex h-full flex-col items-center justify-center"
+      className="flex flex-1 flex-col items-center justify-center"
       style={{
         border: '1px dashed var(--color-border)',
         borderRadius: 12,

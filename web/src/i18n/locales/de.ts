@@ -227,4 +227,14 @@ export const de: TranslationTable = {
     image_one: 'Bild',
     image_other: 'Bilder',
   },
+  drag: {
+    instructions: 'Zum Aufnehmen eines Elements Leertaste oder Eingabetaste drücken. Mit den Pfeiltasten verschieben, dann mit Leertaste oder Eingabetaste ablegen oder mit Escape abbrechen.',
+    pickedUp: '{{item}} aufgenommen.',
+    over: '{{item}} ist über {{target}}.',
+    notOver: '{{item}} ist über keinem anderen Element mehr.',
+    droppedOver: '{{item}} wurde auf {{target}} abgelegt.',
+    dropped: '{{item}} wurde abgelegt.',
+    cancelled: 'Ziehen abgebrochen. {{item}} ist wieder an seinem Platz.',
+    page: 'Seite {{page}}',
+  },
 };

@@ -225,6 +225,16 @@ export const en = {
     image_one: 'image',
     image_other: 'images',
   },
+  drag: {
+    instructions: 'To pick up an item, press Space or Enter. Move it with the arrow keys, then press Space or Enter to drop it, or Escape to cancel.',
+    pickedUp: 'Picked up {{item}}.',
+    over: '{{item}} is over {{target}}.',
+    notOver: '{{item}} is no longer over another item.',
+    droppedOver: '{{item}} was dropped over {{target}}.',
+    dropped: '{{item}} was dropped.',
+    cancelled: 'Dragging was cancelled. {{item}} was put back.',
+    page: 'Page {{page}}',
+  },
 } as const;
 
 type Widen<T> = { [K in keyof T]: T[K] extends string ? string : Widen<T[K]> };

@@ -227,4 +227,14 @@ export const es: TranslationTable = {
     image_one: 'imagen',
     image_other: 'imágenes',
   },
+  drag: {
+    instructions: 'Para tomar un elemento, pulsa Espacio o Intro. Muévelo con las flechas y pulsa Espacio o Intro para soltarlo, o Escape para cancelar.',
+    pickedUp: 'Has tomado {{item}}.',
+    over: '{{item}} está sobre {{target}}.',
+    notOver: '{{item}} ya no está sobre otro elemento.',
+    droppedOver: '{{item}} se ha soltado sobre {{target}}.',
+    dropped: '{{item}} se ha soltado.',
+    cancelled: 'Arrastre cancelado. {{item}} ha vuelto a su sitio.',
+    page: 'Página {{page}}',
+  },
 };

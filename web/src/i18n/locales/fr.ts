@@ -227,4 +227,14 @@ export const fr: TranslationTable = {
     image_one: 'image',
     image_other: 'images',
   },
+  drag: {
+    instructions: 'Pour saisir un élément, appuyez sur Espace ou Entrée. Déplacez-le avec les flèches, puis appuyez sur Espace ou Entrée pour le déposer, ou sur Échap pour annuler.',
+    pickedUp: '{{item}} saisi.',
+    over: '{{item}} est au-dessus de {{target}}.',
+    notOver: '{{item}} n’est plus au-dessus d’un autre élément.',
+    droppedOver: '{{item}} a été déposé sur {{target}}.',
+    dropped: '{{item}} a été déposé.',
+    cancelled: 'Glissement annulé. {{item}} a été remis à sa place.',
+    page: 'Page {{page}}',
+  },
 };

@@ -225,4 +225,14 @@ export const ja: TranslationTable = {
     image_one: '枚の画像',
     image_other: '枚の画像',
   },
+  drag: {
+    instructions: '項目を持ち上げるには、スペースキーまたは Enter キーを押します。矢印キーで移動し、スペースキーまたは Enter キーで置くか、Esc キーで取り消します。',
+    pickedUp: '{{item}} を持ち上げました。',
+    over: '{{item}} は {{target}} の上にあります。',
+    notOver: '{{item}} は他の項目の上にありません。',
+    droppedOver: '{{item}} を {{target}} の位置に置きました。',
+    dropped: '{{item}} を置きました。',
+    cancelled: 'ドラッグを取り消しました。{{item}} を元の位置に戻しました。',
+    page: '{{page}} ページ',
+  },
 };

@@ -225,4 +225,14 @@ export const ko: TranslationTable = {
     image_one: '이미지',
     image_other: '이미지',
   },
+  drag: {
+    instructions: '항목을 집으려면 Space 또는 Enter 키를 누르세요. 화살표 키로 옮긴 다음 Space 또는 Enter 키로 놓거나 Esc 키로 취소하세요.',
+    pickedUp: '{{item}}을(를) 집었습니다.',
+    over: '{{item}}이(가) {{target}} 위에 있습니다.',
+    notOver: '{{item}}이(가) 더 이상 다른 항목 위에 있지 않습니다.',
+    droppedOver: '{{item}}을(를) {{target}} 위치에 놓았습니다.',
+    dropped: '{{item}}을(를) 놓았습니다.',
+    cancelled: '끌기를 취소했습니다. {{item}}을(를) 제자리로 돌렸습니다.',
+    page: '{{page}}페이지',
+  },
 };

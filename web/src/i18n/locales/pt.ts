@@ -227,4 +227,14 @@ export const pt: TranslationTable = {
     image_one: 'imagem',
     image_other: 'imagens',
   },
+  drag: {
+    instructions: 'Para pegar um item, pressione Espaço ou Enter. Mova-o com as setas e pressione Espaço ou Enter para soltá-lo, ou Esc para cancelar.',
+    pickedUp: '{{item}} foi pego.',
+    over: '{{item}} está sobre {{target}}.',
+    notOver: '{{item}} não está mais sobre outro item.',
+    droppedOver: '{{item}} foi solto sobre {{target}}.',
+    dropped: '{{item}} foi solto.',
+    cancelled: 'Arraste cancelado. {{item}} voltou ao lugar.',
+    page: 'Página {{page}}',
+  },
 };

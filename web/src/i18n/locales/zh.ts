@@ -224,4 +224,14 @@ export const zh: TranslationTable = {
     image_one: '张图片',
     image_other: '张图片',
   },
+  drag: {
+    instructions: '要拿起某项，请按空格键或回车键。用方向键移动它，再按空格键或回车键放下，或按 Esc 取消。',
+    pickedUp: '已拿起 {{item}}。',
+    over: '{{item}} 位于 {{target}} 上方。',
+    notOver: '{{item}} 已不在其他项上方。',
+    droppedOver: '{{item}} 已放到 {{target}} 上。',
+    dropped: '{{item}} 已放下。',
+    cancelled: '已取消拖动。{{item}} 已放回原处。',
+    page: '第 {{page}} 页',
+  },
 };

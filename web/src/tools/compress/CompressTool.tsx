@@ -137,8 +137,8 @@ export function CompressTool() {
     file !== null && file.pageCount >= LARGE_FILE_PAGES && preset !== 'lossless' && !result.isOpen && stats === null;
 
   return (
-    <section data-tool="compress" aria-label={t('tools.compress')} className="flex h-full flex-col gap-4">
-      <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto">
+    <section data-tool="compress" aria-label={t('tools.compress')} className="flex flex-1 flex-col gap-4">
+      <div className="flex flex-1 flex-col gap-4">
         {file === null && <DropZone onFilesSelected={onFilesSelected} disabled={isCompressing} multiple={false} />}
         <ErrorBox message={error} />
         {file !== null && (

@@ -19,10 +19,10 @@ export function ConvertTool() {
   useCompleteStatusReset(status, setConvertStatus);
 
   return (
-    <section data-tool="convert" aria-label={t('tools.convert')} className="flex h-full flex-col gap-4">
+    <section data-tool="convert" aria-label={t('tools.convert')} className="flex flex-1 flex-col gap-4">
       <ConvertModeSelector mode={mode} setMode={setMode} disabled={isConverting} />
       <ErrorBox message={error} />
-      <div className="flex min-h-0 flex-1 flex-col">{mode === 'images-to-pdf' ? <ImagesToPdfPanel /> : <PdfToImagesPanel />}</div>
+      <div className="flex flex-1 flex-col">{mode === 'images-to-pdf' ? <ImagesToPdfPanel /> : <PdfToImagesPanel />}</div>
       <StatusBar fileCount={fileCount} status={status} processingLabel={t('convert.processingLabel')} completeLabel={t('convert.completeLabel')} />
     </section>
   );

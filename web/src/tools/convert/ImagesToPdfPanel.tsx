@@ -1,8 +1,9 @@
 import { closestCenter, DndContext, KeyboardSensor, PointerSensor, useSensor, useSensors, type DragEndEvent } from '@dnd-kit/core';
 import { SortableContext, sortableKeyboardCoordinates, verticalListSortingStrategy } from '@dnd-kit/sortable';
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { DropZone } from '../../components/DropZone';
+import { useDragAccessibility } from '../../hooks/useDragAccessibility';
 import { pickFolder, pickSavePath, savePdfFile } from '../../lib/bridge';
 import { addToast } from '../../stores/toastStore';
 import { pathInFolder } from '../shared/saveAllNames';
@@ -27,6 +28,11 @@ export function ImagesToPdfPanel() {
   // Edited names of the rename panel, by entry id; null while the panel is closed.
   const [names, setNames] = useState<Record<string, string> | null>(null);
   const [saving, setSaving] = useState<{ current: number; total: number } | null>(null);
+  const imageName = useCallback(
+    (id: string | number) => imageFiles.find((entry) => entry.id === id)?.name ?? '',
+    [imageFiles],
+  );
+  const dragAccessibility = useDragAccessibility(imageName);
   const sensors = useSensors(useSensor(PointerSensor), useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }));
 
   useEffect(() => {
@@ -77,7 +83,13 @@ export function ImagesToPdfPanel() {
   const saveOne = async () => {
     const images = useConvertStore.getState().imageFiles;
     if (images.length === 0) return;
-    const path = await pickSavePath('converted.pdf');
+    let path: string | null;
+    try {
+      path = await pickSavePath('converted.pdf');
+    } catch (failure) {
+      fail(failure);
+      return;
+    }
     if (!path) return;
     begin();
     try {
@@ -105,7 +117,13 @@ export function ImagesToPdfPanel() {
       useConvertStore.getState().setError(resolved.message);
       return;
     }
-    const folder = await pickFolder();
+    let folder: string | null;
+    try {
+      folder = await pickFolder();
+    } catch (failure) {
+      fail(failure);
+      return;
+    }
     if (!folder) return;
     begin();
     setSaving(null);
@@ -134,8 +152,8 @@ export function ImagesToPdfPanel() {
   }
 
   return (
-    <div className="flex min-h-0 flex-1 flex-col gap-3">
-      <div className="flex shrink-0 items-center justify-between text-sm" style={{ color: 'var(--color-text-secondary)' }}>
+    <div className="flex flex-1 flex-col gap-3">
+      <div className="flex shrink-0 flex-wrap items-center justify-between gap-2 text-sm" style={{ color: 'var(--color-text-secondary)' }}>
         <span>{t('convert.imageCount', { count: imageFiles.length })}</span>
         <span className="flex gap-2">
           <button type="button" className="btn-toolbar rounded-md px-2 py-1 disabled:opacity-50" style={{ color: 'var(--color-accent)' }} disabled={isConverting} onClick={() => addMoreInput.current?.click()}>
@@ -160,9 +178,9 @@ export function ImagesToPdfPanel() {
           }}
         />
       </div>
-      <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd}>
+      <DndContext sensors={sensors} collisionDetection={closestCenter} onDragEnd={onDragEnd} accessibility={dragAccessibility}>
         <SortableContext items={imageFiles.map((entry) => entry.id)} strategy={verticalListSortingStrategy}>
-          <ul className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto">
+          <ul className="flex flex-col gap-2">
             {imageFiles.map((entry) => (
               <ImageEntryCard key={entry.id} entry={entry} onRemove={remove} disabled={isConverting} />
             ))}

@@ -7,7 +7,7 @@ import { PdfDocumentCard } from '../compress/PdfDocumentCard';
 import { ChoiceCard } from '../shared/ChoiceCard';
 import { useOpenPdf } from '../shared/useOpenPdf';
 import { DESKTOP_ONLY_MESSAGE } from './convertBridge';
-import { dpiOptions, formatOptions, useConvertStore, type Dpi } from './convertStore';
+import { dpiOptions, formatOptions, useConvertStore } from './convertStore';
 import { desktopConvertBridge } from './desktopConvertBridge';
 import { exportPdfPages, exportSinglePageImage } from './exportPdfPages';
 import {
@@ -31,10 +31,10 @@ export function PdfToImagesPanel() {
   const outputFormat = useConvertStore((s) => s.outputFormat);
   const dpi = useConvertStore((s) => s.dpi);
   const exportedPages = useConvertStore((s) => s.exportedPages);
+  const exportSettings = useConvertStore((s) => s.exportSettings);
   const isConverting = useConvertStore((s) => s.isConverting);
   const [baseField, setBaseField] = useState(() => (pdfFile ? withoutPdfSuffix(pdfFile.name) : ''));
   const [pageProgress, setPageProgress] = useState<{ currentPage: number; totalPages: number } | null>(null);
-  const [lastExport, setLastExport] = useState<{ format: ImageFormat; dpi: Dpi }>({ format: outputFormat, dpi });
 
   const intake = useOpenPdf((pdf) => {
     useConvertStore.getState().setPdfFile(pdf);
@@ -59,10 +59,16 @@ export function PdfToImagesPanel() {
     }
     const format = store.outputFormat;
     const resolution = store.dpi;
-    const target =
-      pdf.pageCount === 1
-        ? await pickSavePath(singlePageFileName(base, format), [imageFilters[format]])
-        : await pickFolder();
+    let target: string | null;
+    try {
+      target =
+        pdf.pageCount === 1
+          ? await pickSavePath(singlePageFileName(base, format), [imageFilters[format]])
+          : await pickFolder();
+    } catch (failure) {
+      store.setError(failure instanceof Error ? failure.message : t('error.convertFailed'));
+      return;
+    }
     if (!target) return;
 
     store.setConverting(true);
@@ -83,20 +89,19 @@ export function PdfToImagesPanel() {
       if (pdf.pageCount === 1) {
         const record = await exportSinglePageImage(bytes, target, format, resolution, desktopConvertBridge, report, onPage);
         if (!stillLoaded()) return;
-        useConvertStore.getState().setExportedPages([record]);
+        useConvertStore.getState().setExportedPages([record], { format, dpi: resolution });
         useConvertStore.getState().setConvertStatus({ state: 'complete', filename: lastPathComponent(target), filePath: target });
       } else {
         const records = await exportPdfPages(bytes, target, format, resolution, `${base}.pdf`, desktopConvertBridge, report, onPage);
         if (!stillLoaded()) return;
         const total = records.reduce((sum, record) => sum + record.fileSize, 0);
-        useConvertStore.getState().setExportedPages(records);
+        useConvertStore.getState().setExportedPages(records, { format, dpi: resolution });
         useConvertStore.getState().setConvertStatus({
           state: 'complete',
           filename: `${records.length} images (${formatFileSize(total)})`,
           filePath: target,
         });
       }
-      setLastExport({ format, dpi: resolution });
     } catch (failure) {
       if (stillLoaded()) useConvertStore.getState().setError(failure instanceof Error ? failure.message : t('error.convertFailed'));
     } finally {
@@ -115,7 +120,7 @@ export function PdfToImagesPanel() {
   const totalSize = exportedPages.reduce((sum, record) => sum + record.fileSize, 0);
 
   return (
-    <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto">
+    <div className="flex flex-1 flex-col gap-4">
       <PdfDocumentCard name={pdfFile.name} pageCount={pdfFile.pageCount} sizeBytes={pdfFile.sizeBytes} onRemove={remove} />
       <div className="flex flex-col gap-2">
         <h3 className="text-sm font-medium" style={{ color: 'var(--color-text)' }}>{t('convert.format')}</h3>
@@ -171,14 +176,14 @@ export function PdfToImagesPanel() {
           </div>
         </div>
       )}
-      {exportedPages.length > 0 && !isConverting && (
+      {exportedPages.length > 0 && exportSettings && !isConverting && (
         <div className="flex flex-col gap-1 rounded-lg p-3" data-testid="export-result" style={{ border: '1px solid var(--color-success)', background: 'var(--color-card-bg)' }}>
           <span className="text-sm font-medium" style={{ color: 'var(--color-success)' }}>
             {t('convert.pagesExported', { count: exportedPages.length })}
           </span>
           <span className="text-xs" style={{ color: 'var(--color-text-secondary)' }}>
             {t('convert.totalSize', { size: formatFileSize(totalSize) })} ·{' '}
-            {t('convert.formatAtDpi', { format: lastExport.format.toUpperCase(), dpi: lastExport.dpi })}
+            {t('convert.formatAtDpi', { format: exportSettings.format.toUpperCase(), dpi: exportSettings.dpi })}
           </span>
         </div>
       )}

@@ -25,7 +25,7 @@ describe('useConvertStore', () => {
     const s = useConvertStore.getState();
     s.addImageFiles([entry('a')]);
     s.setPdfFile(pdf);
-    s.setExportedPages([page]);
+    s.setExportedPages([page], { format: "png", dpi: 300 });
     s.setError('boom');
     s.setConvertStatus({ state: 'complete', filename: 'x', filePath: '/x' });
     s.setMode('pdf-to-images');
@@ -47,7 +47,7 @@ describe('useConvertStore', () => {
 
   it('a new PDF drops the last export, the error and a complete status', () => {
     const s = useConvertStore.getState();
-    s.setExportedPages([page]);
+    s.setExportedPages([page], { format: "png", dpi: 300 });
     s.setError('x');
     s.setConvertStatus({ state: 'complete', filename: '1 images (5 B)', filePath: '/o' });
     s.setPdfFile(pdf);

@@ -32,6 +32,12 @@ export const formatOptions = [
   { value: 'png', descKey: 'convert.losslessQuality' },
 ] as const satisfies readonly { value: ImageFormat; descKey: string }[];
 
+/** The format and resolution an export was made with, kept beside its records. */
+export interface ExportSettings {
+  format: ImageFormat;
+  dpi: Dpi;
+}
+
 interface ConvertState {
   mode: ConvertMode;
   imageFiles: ImageEntry[];
@@ -39,6 +45,7 @@ interface ConvertState {
   outputFormat: ImageFormat;
   dpi: Dpi;
   exportedPages: PageImage[];
+  exportSettings: ExportSettings | null;
   convertStatus: ToolStatus;
   isConverting: boolean;
   convertProgress: number;
@@ -53,7 +60,7 @@ interface ConvertState {
   clearPdfFile: () => void;
   setOutputFormat: (format: ImageFormat) => void;
   setDpi: (dpi: Dpi) => void;
-  setExportedPages: (pages: PageImage[]) => void;
+  setExportedPages: (pages: PageImage[], settings: ExportSettings) => void;
   setConvertStatus: (status: ToolStatus) => void;
   setConverting: (isConverting: boolean) => void;
   setProgress: (progress: number) => void;
@@ -69,12 +76,13 @@ export const useConvertStore = create<ConvertState>()((set) => ({
   outputFormat: 'jpg',
   dpi: 150,
   exportedPages: [],
+  exportSettings: null,
   convertStatus: ready,
   isConverting: false,
   convertProgress: 0,
   error: null,
 
-  setMode: (mode) => set({ mode, error: null, exportedPages: [], convertStatus: ready }),
+  setMode: (mode) => set({ mode, error: null, exportedPages: [], exportSettings: null, convertStatus: ready }),
   addImageFiles: (entries) => set((state) => ({ imageFiles: [...state.imageFiles, ...entries], error: null })),
   removeImageFile: (id) => set((state) => ({ imageFiles: state.imageFiles.filter((entry) => entry.id !== id) })),
   reorderImageFiles: (activeId, overId) =>
@@ -88,11 +96,11 @@ export const useConvertStore = create<ConvertState>()((set) => ({
       return { imageFiles };
     }),
   clearImageFiles: () => set({ imageFiles: [], error: null, convertStatus: ready }),
-  setPdfFile: (pdfFile) => set({ pdfFile, error: null, exportedPages: [], convertStatus: ready }),
-  clearPdfFile: () => set({ pdfFile: null, error: null, exportedPages: [], convertStatus: ready }),
+  setPdfFile: (pdfFile) => set({ pdfFile, error: null, exportedPages: [], exportSettings: null, convertStatus: ready }),
+  clearPdfFile: () => set({ pdfFile: null, error: null, exportedPages: [], exportSettings: null, convertStatus: ready }),
   setOutputFormat: (outputFormat) => set({ outputFormat }),
   setDpi: (dpi) => set({ dpi }),
-  setExportedPages: (exportedPages) => set({ exportedPages }),
+  setExportedPages: (exportedPages, exportSettings) => set({ exportedPages, exportSettings }),
   setConvertStatus: (convertStatus) => set({ convertStatus }),
   setConverting: (isConverting) => set({ isConverting }),
   setProgress: (convertProgress) => set({ convertProgress }),

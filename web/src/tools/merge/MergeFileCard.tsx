@@ -52,7 +52,7 @@ export function MergeFileCard(props: MergeFileCardProps) {
     <li
       ref={setNodeRef}
       data-testid="merge-file-card"
-      className="flex flex-col gap-2 rounded-lg p-3"
+      className="flex shrink-0 flex-col gap-2 rounded-lg p-3"
       style={{
         transform: CSS.Transform.toString(transform),
         transition,

@@ -1,4 +1,4 @@
-import { useRef } from 'react';
+import { useCallback, useRef } from 'react';
 import {
   closestCenter,
   DndContext,
@@ -15,6 +15,7 @@ import { PagePreview } from '../../components/PagePreview';
 import { SplitPane } from '../../components/SplitPane';
 import { StatusBar } from '../../components/StatusBar';
 import { useCompleteStatusReset } from '../../hooks/useCompleteStatusReset';
+import { useDragAccessibility } from '../../hooks/useDragAccessibility';
 import { selectedPageCount } from '../../lib/intake/selectedPageCount';
 import { pageIndexRange } from '../../lib/pages/pageRange';
 import type { PageSelection } from '../../lib/pages/pageSelection';
@@ -55,6 +56,8 @@ export function MergeTool() {
     onFailed: (message) => useMergeStore.getState().setError(message),
   });
 
+  const fileName = useCallback((id: string | number) => files.find((file) => file.id === id)?.name ?? '', [files]);
+  const dragAccessibility = useDragAccessibility(fileName);
   const sensors = useSensors(
     useSensor(PointerSensor),
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
@@ -120,7 +123,7 @@ export function MergeTool() {
     : undefined;
 
   const left = (
-    <div className="flex h-full min-h-0 flex-col gap-3">
+    <div className="flex flex-1 flex-col gap-3">
       <DropZone onFilesSelected={onFilesSelected} disabled={isMerging} acceptImages />
       <ErrorBox message={error} />
       {files.length > 0 ? (
@@ -128,6 +131,7 @@ export function MergeTool() {
           <DndContext
             sensors={sensors}
             collisionDetection={closestCenter}
+            accessibility={dragAccessibility}
             onDragStart={() => {
               expandedDuringDrag.current = new Set(useMergeStore.getState().expandedFiles);
               useMergeStore.getState().collapseAll();
@@ -136,7 +140,7 @@ export function MergeTool() {
             onDragCancel={() => endDrag()}
           >
             <SortableContext items={files.map((file) => file.id)} strategy={verticalListSortingStrategy}>
-              <ul className="flex min-h-0 flex-1 flex-col gap-2 overflow-y-auto" aria-label="Files to merge">
+              <ul className="flex flex-col gap-2" aria-label="Files to merge">
                 {files.map((file, index) => (
                   <MergeFileCard
                     key={file.id}
@@ -208,7 +212,7 @@ export function MergeTool() {
     ) : undefined;
 
   return (
-    <section data-tool="merge" aria-label={t('tools.merge')} className="h-full min-h-0">
+    <section data-tool="merge" aria-label={t('tools.merge')} className="flex flex-1 flex-col">
       <SplitPane left={left} right={right} />
     </section>
   );

@@ -26,7 +26,7 @@ import { organisePdf } from './organisePdf';
 import { useOrganiseStore } from './organiseStore';
 import { RenamePanel } from './RenamePanel';
 import { useIncomingTransfer } from '../useIncomingTransfer';
-import { saveSplitFiles } from './saveSplitFiles';
+import { SAVE_FILES_FAILED, saveSplitFiles, type SaveSplitOutcome } from './saveSplitFiles';
 import { splitPdfPages, type SplitPageFile } from './splitPdfPages';
 
 const ORGANISE_FAILED = 'Something went wrong. Please try again.';
@@ -183,15 +183,21 @@ export function OrganiseTool() {
 
   const saveAll = async () => {
     if (!splitFiles || !file) return;
-    const outcome = await saveSplitFiles(splitFiles, splitNames, {
-      onStart: () => {
-        actions.setError(null);
-        actions.setOrganising(true);
-        actions.setProgress(0);
-        actions.setOrganiseStatus({ state: 'processing', progress: 0 });
-      },
-      onProgress: (p) => actions.setProgress(p),
-    });
+    let outcome: SaveSplitOutcome;
+    try {
+      outcome = await saveSplitFiles(splitFiles, splitNames, {
+        onStart: () => {
+          actions.setError(null);
+          actions.setOrganising(true);
+          actions.setProgress(0);
+          actions.setOrganiseStatus({ state: 'processing', progress: 0 });
+        },
+        onProgress: (p) => actions.setProgress(p),
+      });
+    } catch (failure) {
+      // The folder dialog itself failed: nothing was written.
+      outcome = { kind: 'failed', message: failure instanceof Error ? failure.message : SAVE_FILES_FAILED };
+    }
     switch (outcome.kind) {
       case 'refused':
         actions.setError(outcome.message);
@@ -226,14 +232,14 @@ export function OrganiseTool() {
   const selectedSet = file ? new Set(selectedPages === 'all' ? pageIndexRange(file.pageCount) : selectedPages) : new Set<number>();
 
   const left = (
-    <div className="flex h-full min-h-0 flex-col gap-3">
+    <div className="flex flex-1 flex-col gap-3">
       {!file ? (
         <DropZone onFilesSelected={onFilesSelected} disabled={isOrganising} multiple={false} acceptImages />
       ) : null}
       <ErrorBox message={error} />
       {file ? (
         <div
-          className="flex min-h-0 flex-1 flex-col gap-3 rounded-lg p-3"
+          className="flex flex-1 flex-col gap-3 rounded-lg p-3"
           style={{ background: 'var(--color-card-bg)', border: '1px solid var(--color-card-border)' }}
         >
           {file.sourceType === 'image' ? (
@@ -354,7 +360,7 @@ export function OrganiseTool() {
   ) : undefined;
 
   return (
-    <section data-tool="organise" aria-label={t('tools.organise')} className="h-full min-h-0">
+    <section data-tool="organise" aria-label={t('tools.organise')} className="flex flex-1 flex-col">
       <SplitPane left={left} right={right} />
     </section>
   );

@@ -31,8 +31,10 @@ export function ChoiceCard({ chosen, disabled, onClick, title, subtitle, icon: I
       role="radio"
       aria-checked={chosen}
       disabled={disabled}
-      className={`btn-card ${layout} rounded-lg text-left disabled:opacity-60`}
+      className={`btn-card ${layout} min-w-0 rounded-lg text-left disabled:opacity-60`}
       style={{
+        // A long word (German in a wide font) breaks rather than leave a narrow card.
+        overflowWrap: 'anywhere',
         border: `1px solid ${chosen ? 'var(--color-accent)' : 'var(--color-card-border)'}`,
         background: chosen ? 'color-mix(in srgb, var(--color-accent) 12%, var(--color-card-bg))' : 'var(--color-card-bg)',
       }}
@@ -41,7 +43,7 @@ export function ChoiceCard({ chosen, disabled, onClick, title, subtitle, icon: I
       {Icon ? (
         <>
           <Icon size={20} aria-hidden style={{ color: chosen ? 'var(--color-accent)' : 'var(--color-text-secondary)' }} />
-          <span className="flex flex-col">{texts}</span>
+          <span className="flex min-w-0 flex-col">{texts}</span>
         </>
       ) : (
         texts
