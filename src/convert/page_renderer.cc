@@ -12,6 +12,7 @@
 #include "convert/export_naming.h"
 #include "convert/page_encoders.h"
 #include "convert/pdfium_binding.h"
+#include "convert/png_file_encoder.h"
 #include "support/file_io.h"
 
 namespace folvane {
@@ -24,6 +25,7 @@ using convert::pdfium_error_text;
 using convert::PdfiumApi;
 using convert::PdfiumLibrary;
 using convert::PdfiumSession;
+using convert::PngEncoder;
 using convert::RgbaPixels;
 using convert::save_jpeg;
 using convert::save_png;
@@ -130,6 +132,7 @@ struct Export {
   bool png;
   std::uint32_t dpi;
   std::string output_dir;
+  PngEncoder* png_encoder;  // shared by the pages, one after the other
 };
 
 std::expected<PageImage, std::string> export_page(const Export& ex, std::uint32_t index) {
@@ -162,7 +165,7 @@ std::expected<PageImage, std::string> export_page(const Export& ex, std::uint32_
   const std::string name = page_file_name(ex.base, p, ex.png);
   const std::string path = (std::filesystem::path(ex.output_dir) / name).string();
   if (ex.png) {
-    if (auto saved = save_png(pixels, path); !saved)
+    if (auto saved = save_png(pixels, path, *ex.png_encoder); !saved)
       return std::unexpected("Failed to save page " + std::to_string(p) + " as PNG: " + saved.error().message);
   } else if (auto saved = save_jpeg(pixels, path); !saved) {
     if (saved.error().creating_file)
@@ -199,8 +202,9 @@ std::expected<std::vector<PageImage>, std::string> render_pdf_pages(
 
   const int count = api.GetPageCount(document.get());
   const std::uint32_t pages = count > 0 ? static_cast<std::uint32_t>(count) : 0;
+  PngEncoder png_encoder;
   const Export ex{api, document, export_base_name(input_path, name_prefix),
-                  is_png_format(format), dpi, output_dir};
+                  is_png_format(format), dpi, output_dir, &png_encoder};
   std::vector<PageImage> images;
   images.reserve(pages);
   for (std::uint32_t index = 0; index < pages; ++index) {
