@@ -110,6 +110,71 @@ TEST_F(PdfiumLibraryTest, PixelByteOrder) {
   api().CloseDocument(doc);
 }
 
+// A bitmap made after another was destroyed may get that bitmap's memory; it must read as a new
+// one: zero wherever nothing was drawn or filled, padding included.
+TEST_F(PdfiumLibraryTest, BitmapsReadAsNewWhateverCameBefore) {
+  const std::string pdf = dir.file("red.pdf");
+  test::make_pdf(pdf, {{10, 10, "1 0 0 rg 0 0 5 10 re f"}});
+  const Bytes data = test::read_bytes(pdf);
+  FPDF_DOCUMENT doc = load(data);
+  ASSERT_NE(doc, nullptr);
+  FPDF_PAGE page = api().LoadPage(doc, 0);
+  ASSERT_NE(page, nullptr);
+
+  enum class Then { kRead, kFillPart, kFillAll, kRender };
+  struct Case {
+    const char* name;
+    int format;
+    Then then;
+    // Expected bytes of pixel (x, y) -> {B, G, R, A} or fewer for narrower formats.
+    std::vector<int> (*expected)(int x, int y);
+  } cases[] = {
+      {"read at once", FPDFBitmap_BGRA, Then::kRead, [](int, int) { return std::vector<int>{0, 0, 0, 0}; }},
+      {"part filled", FPDFBitmap_BGRA, Then::kFillPart,
+       [](int x, int y) {
+         return x >= 2 && x < 6 && y >= 3 && y < 5 ? std::vector<int>{0x33, 0x22, 0x11, 0xFF}
+                                                   : std::vector<int>{0, 0, 0, 0};
+       }},
+      {"all filled", FPDFBitmap_BGRA, Then::kFillAll,
+       [](int, int) { return std::vector<int>{0x33, 0x22, 0x11, 0xFF}; }},
+      {"drawn without a fill", FPDFBitmap_BGRA, Then::kRender,
+       [](int x, int) { return x < 5 ? std::vector<int>{0, 0, 255, 255} : std::vector<int>{0, 0, 0, 0}; }},
+      {"3-byte rows, all filled", FPDFBitmap_BGR, Then::kFillAll,
+       [](int, int) { return std::vector<int>{0x33, 0x22, 0x11}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Leaves a destroyed bitmap of the same size full of non-zero bytes.
+    FPDF_BITMAP before = api().BitmapCreateEx(10, 10, FPDFBitmap_BGRA, nullptr, 0);
+    ASSERT_NE(before, nullptr);
+    api().BitmapFillRect(before, 0, 0, 10, 10, 0xFFABCDEF);
+    api().BitmapDestroy(before);
+
+    FPDF_BITMAP bitmap = api().BitmapCreateEx(10, 10, c.format, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    switch (c.then) {
+      case Then::kRead: break;
+      case Then::kFillPart: api().BitmapFillRect(bitmap, 2, 3, 4, 2, 0xFF112233); break;
+      case Then::kFillAll: api().BitmapFillRect(bitmap, 0, 0, 10, 10, 0xFF112233); break;
+      case Then::kRender: api().RenderPageBitmap(bitmap, page, 0, 0, 10, 10, 0, 0); break;
+    }
+    const auto* px = static_cast<const std::uint8_t*>(api().BitmapGetBuffer(bitmap));
+    const int stride = api().BitmapGetStride(bitmap);
+    const int bpp = c.format == FPDFBitmap_BGR ? 3 : 4;
+    int wrong = 0;
+    for (int y = 0; y < 10; ++y) {
+      const std::uint8_t* row = px + y * stride;
+      for (int x = 0; x < 10; ++x)
+        wrong += std::vector<int>(row + x * bpp, row + (x + 1) * bpp) != c.expected(x, y);
+      for (int pad = 10 * bpp; pad < stride; ++pad) wrong += row[pad] != 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    api().BitmapDestroy(bitmap);
+  }
+  api().ClosePage(page);
+  api().CloseDocument(doc);
+}
+
 TEST_F(PdfiumLibraryTest, LoadErrorsUsePdfiumCodes) {
   const Bytes junk{'n', 'o', 't', ' ', 'p', 'd', 'f'};
   EXPECT_EQ(load(junk), nullptr);
