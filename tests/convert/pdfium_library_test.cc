@@ -19,6 +19,8 @@ class PdfiumLibraryTest : public ::testing::Test {
     session.emplace(library->api());
   }
   void TearDown() override {
+    if (page != nullptr) api().ClosePage(page);
+    if (doc != nullptr) api().CloseDocument(doc);
     session.reset();
     library.reset();
   }
@@ -38,9 +40,23 @@ class PdfiumLibraryTest : public ::testing::Test {
     return api().LoadCustomDocument(&access, nullptr);
   }
 
+  // A 10 x 10 pt page whose left half is red, kept open until the test ends.
+  void open_red_page() {
+    const std::string pdf = dir.file("red.pdf");
+    test::make_pdf(pdf, {{10, 10, "1 0 0 rg 0 0 5 10 re f"}});
+    red = test::read_bytes(pdf);
+    doc = load(red);
+    ASSERT_NE(doc, nullptr);
+    page = api().LoadPage(doc, 0);
+    ASSERT_NE(page, nullptr);
+  }
+
   std::optional<PdfiumLibrary> library;
   std::optional<PdfiumSession> session;
   FPDF_FILEACCESS access{};
+  Bytes red;
+  FPDF_DOCUMENT doc = nullptr;
+  FPDF_PAGE page = nullptr;
   test::TempDir dir;
 };
 
@@ -68,13 +84,7 @@ TEST_F(PdfiumLibraryTest, BitmapsThatCannotBeMadeAreRefused) {
 
 // Fill colours are 0xAARRGGBB and land as B, G, R, A; FPDF_REVERSE_BYTE_ORDER gives R, G, B, A.
 TEST_F(PdfiumLibraryTest, PixelByteOrder) {
-  const std::string pdf = dir.file("red.pdf");
-  test::make_pdf(pdf, {{10, 10, "1 0 0 rg 0 0 5 10 re f"}});
-  const Bytes data = test::read_bytes(pdf);
-  FPDF_DOCUMENT doc = load(data);
-  ASSERT_NE(doc, nullptr);
-  FPDF_PAGE page = api().LoadPage(doc, 0);
-  ASSERT_NE(page, nullptr);
+  ASSERT_NO_FATAL_FAILURE(open_red_page());
   EXPECT_FLOAT_EQ(api().GetPageWidthF(page), 10.0f);
 
   struct Case {
@@ -106,20 +116,12 @@ TEST_F(PdfiumLibraryTest, PixelByteOrder) {
     EXPECT_EQ(std::vector<int>(right, right + 4), c.fill_bytes);
     api().BitmapDestroy(bitmap);
   }
-  api().ClosePage(page);
-  api().CloseDocument(doc);
 }
 
 // A bitmap made after another was destroyed may get that bitmap's memory; it must read as a new
 // one: zero wherever nothing was drawn or filled, padding included.
 TEST_F(PdfiumLibraryTest, BitmapsReadAsNewWhateverCameBefore) {
-  const std::string pdf = dir.file("red.pdf");
-  test::make_pdf(pdf, {{10, 10, "1 0 0 rg 0 0 5 10 re f"}});
-  const Bytes data = test::read_bytes(pdf);
-  FPDF_DOCUMENT doc = load(data);
-  ASSERT_NE(doc, nullptr);
-  FPDF_PAGE page = api().LoadPage(doc, 0);
-  ASSERT_NE(page, nullptr);
+  ASSERT_NO_FATAL_FAILURE(open_red_page());
 
   enum class Then { kRead, kFillPart, kFillAll, kRender };
   struct Case {
@@ -171,8 +173,6 @@ TEST_F(PdfiumLibraryTest, BitmapsReadAsNewWhateverCameBefore) {
     EXPECT_EQ(wrong, 0);
     api().BitmapDestroy(bitmap);
   }
-  api().ClosePage(page);
-  api().CloseDocument(doc);
 }
 
 TEST_F(PdfiumLibraryTest, LoadErrorsUsePdfiumCodes) {
