@@ -1,26 +1,45 @@
 #!/usr/bin/env bash
 # Conversion speed, side by side with the tools a user would otherwise pick, in one run:
-#   - PDF pages to images at 150 dpi, PNG and JPEG: folvane-bench pdf-to-images against
-#     `pdftoppm -r 150` (same format; JPEG at the same quality, 95) and `mutool draw -r 150`
-#     (PNG only: mutool 1.21 writes no JPEG);
+#   - PDF pages to images at 150 dpi, PNG and JPEG, on text pages, scanned pages and photo pages:
+#     folvane-bench pdf-to-images against `pdftoppm -r 150` (same format; JPEG at the same
+#     quality, 95) and `mutool draw -r 150` (PNG only: mutool 1.21 writes no JPEG); the pixel
+#     sizes of the first page are printed for all three;
 #   - images to PDF, 100 JPEGs and 20 PNGs: folvane-bench images-to-pdf against `img2pdf`.
-# Needs: a built tree (build/bench/folvane-bench and build/libpdfium.so), python3, and the Debian
-# packages poppler-utils (pdftoppm), mupdf-tools (mutool) and img2pdf. The documents and images
-# are made here: a 40-page text-and-vector PDF written by python3, page images cut from it by
-# pdftoppm, and a 20-page scanned-style PDF built from those JPEGs.
-# Usage: bench/convert_bench.sh [BUILD_DIR]   (each figure is the best of 3 runs)
+# Needs: a built tree (build/bench/folvane-bench, build/bench/folvane-bench-corpus and
+# build/libpdfium.so), python3, and the Debian packages poppler-utils (pdftoppm), mupdf-tools
+# (mutool) and img2pdf. The documents and images are made here: a 40-page text-and-vector PDF
+# written by python3, page images cut from it by pdftoppm, a 20-page scanned-style PDF built from
+# those JPEGs, and a 20-page photo PDF built from 1196 x 796 photo JPEGs (smooth colour fields
+# with grain, made by folvane-bench-corpus and cut out by pdftoppm at quality 90).
+# Usage: bench/convert_bench.sh [--before OLD_BUILD_DIR] [--export-only] [BUILD_DIR]
+#   --before: time a second build (say, of the previous commit) in the same run, as "before".
+# Each figure is the best of 3 runs of the whole command (one when it takes over 30 s), start-up
+# included; "peak" is the largest resident memory of one run of ours.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+before=""
+export_only=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --before) before=$(cd "$2" && pwd); shift 2 ;;
+    --export-only) export_only=1; shift ;;
+    *) break ;;
+  esac
+done
+build=$(cd "${1:-${FOLVANE_BUILD_DIR:-$root/build}}" && pwd)
 bench="$build/bench/folvane-bench"
-for tool in "$bench" pdftoppm mutool img2pdf python3; do
+corpus="$build/bench/folvane-bench-corpus"
+for tool in "$bench" "$corpus" pdftoppm mutool python3; do
   command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
+[ "$export_only" = 1 ] || command -v img2pdf >/dev/null || { echo "missing: img2pdf" >&2; exit 2; }
+[ -z "$before" ] || [ -x "$before/bench/folvane-bench" ] || { echo "missing: $before/bench/folvane-bench" >&2; exit 2; }
 work=$(mktemp -d /tmp/folvane-convert-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 runs=3
 
-# best_of CMD...: the fastest of $runs runs, in seconds; output folders are emptied first.
+# best_of CMD...: the fastest of $runs runs, in seconds; output folders are emptied first. A run
+# over 30 s is not repeated (pdftoppm takes minutes for the photo PNGs).
 best_of() {
   local best=""
   for _ in $(seq "$runs"); do
@@ -30,8 +49,38 @@ best_of() {
     "$@" >/dev/null 2>"$work/stderr" || { echo "failed: $* ($(head -3 "$work/stderr"))" >&2; exit 1; }
     end=$(date +%s.%N)
     best=$(python3 -c "b='$best'; t=$end-$start; print(f'{t:.3f}' if not b or t < float(b) else b)")
+    python3 -c "import sys; sys.exit(0 if $end - $start > 30 else 1)" && break
   done
   echo "$best"
+}
+
+# peak_kib CMD...: the largest resident memory of one run, in KiB.
+peak_kib() {
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"
+}
+
+# first_size DIR: "W x H" of the first image file (PNG or JPEG) in DIR, by name.
+first_size() {
+  python3 - "$1" <<'PY'
+import os, struct, sys
+d = sys.argv[1]
+name = sorted(f for f in os.listdir(d) if f.endswith((".png", ".jpg")))[0]
+data = open(os.path.join(d, name), "rb").read()
+if data[:4] == b"\x89PNG":
+    w, h = struct.unpack(">II", data[16:24])
+else:
+    i = 2
+    while True:
+        marker, length = data[i + 1], struct.unpack(">H", data[i + 2:i + 4])[0]
+        if marker in (0xC0, 0xC1, 0xC2):
+            h, w = struct.unpack(">HH", data[i + 5:i + 9])
+            break
+        i += 2 + length
+print(f"{w}x{h}")
+PY
 }
 
 # engine_best CMD...: the fastest engine time of $runs runs as folvane-bench reports it, without
@@ -105,35 +154,62 @@ pdftoppm -r 100 -png -f 1 -l 20 "$work/text.pdf" "$work/png/p"
 mapfile -t jpegs < <(ls "$work"/jpeg/*.jpg | head -100)
 mapfile -t pngs < <(ls "$work"/png/*.png)
 "$bench" images-to-pdf "$work/scan.pdf" "${jpegs[@]:0:20}" >/dev/null
-echo "inputs: text.pdf 40 pages; scan.pdf 20 image pages; ${#jpegs[@]} JPEGs; ${#pngs[@]} PNGs"
+# 20 photo pages: the twelve 3000 x 2000 photos of the compression corpus, each cut out at
+# 200 dpi from its 6 x 4 in frame, pages 1-12 then 1-8 again.
+"$corpus" compress-corpus "$work/corpus" >/dev/null
+mkdir -p "$work/photo"
+pdftoppm -r 200 -x 252 -y 291 -W 1196 -H 796 -jpeg -jpegopt quality=90 "$work/corpus/photos.pdf" \
+  "$work/photo/p"
+mapfile -t photos < <(ls "$work"/photo/*.jpg)
+"$bench" images-to-pdf "$work/photo.pdf" "${photos[@]}" "${photos[@]:0:8}" >/dev/null
+rm -rf "$work/corpus"
+echo "inputs: text.pdf 40 pages; scan.pdf 20 image pages; photo.pdf 20 photo pages;" \
+  "${#jpegs[@]} JPEGs; ${#pngs[@]} PNGs"
 
 export_row() {  # document pages format
-  local doc=$1 pages=$2 format=$3 ours ppm mu
+  local doc=$1 pages=$2 format=$3 ours old="" ppm mu="" peak sizes
   # From the build root, where the export finds ./libpdfium.so.
   ours=$(cd "$build" && best_of "$bench" pdf-to-images "$doc" "$work/out" "$format" 150)
+  sizes="folvane $(first_size "$work/out")"
+  peak=$(cd "$build" && peak_kib "$bench" pdf-to-images "$doc" "$work/out" "$format" 150)
+  if [ -n "$before" ]; then
+    old=$(cd "$before" && best_of "$before/bench/folvane-bench" pdf-to-images "$doc" "$work/out" \
+      "$format" 150)
+    sizes="$sizes, before $(first_size "$work/out")"
+  fi
   if [ "$format" = png ]; then
     ppm=$(best_of pdftoppm -r 150 -png "$doc" "$work/out/p")
-    mu=$(best_of mutool draw -q -r 150 -o "$work/out/p%d.png" "$doc")
+    sizes="$sizes, pdftoppm $(first_size "$work/out")"
+    mu=$(best_of mutool draw -q -r 150 -o "$work/out/p%03d.png" "$doc")
+    sizes="$sizes, mutool $(first_size "$work/out")"
   else
     ppm=$(best_of pdftoppm -r 150 -jpeg -jpegopt quality=95 "$doc" "$work/out/p")
-    mu=""
+    sizes="$sizes, pdftoppm $(first_size "$work/out")"
   fi
-  python3 - "$(basename "$doc")" "$pages" "$format" "$ours" "$ppm" "$mu" <<'PY'
+  python3 - "$(basename "$doc")" "$pages" "$format" "$ours" "$old" "$ppm" "$mu" "$peak" "$sizes" <<'PY'
 import sys
-name, pages, fmt, ours, ppm, mu = sys.argv[1:]
+name, pages, fmt, ours, old, ppm, mu, peak, sizes = sys.argv[1:]
 pages = int(pages)
-rate = lambda t: f"{pages / float(t):7.1f} p/s" if t else "      n/a"
-verdict = "ok" if float(ours) <= float(ppm) else "SLOWER than pdftoppm"
-print(f"{name:10} {fmt:4}  folvane {rate(ours)}  pdftoppm {rate(ppm)}  mutool {rate(mu)}  "
-      f"(x{float(ppm) / float(ours):.2f} vs pdftoppm: {verdict})")
+def cell(t):
+    return f"{float(t):6.2f} s {pages / float(t):6.1f} p/s" if t else f"{'n/a':>17}"
+best_peer = min(float(t) for t in (ppm, mu) if t)
+verdict = "ok" if float(ours) <= best_peer else "SLOWER than the fastest peer"
+line = f"{name:10} {fmt:4}  folvane {cell(ours)}"
+if old:
+    line += f"  before {cell(old)}"
+line += f"  pdftoppm {cell(ppm)}  mutool {cell(mu)}  peak {int(peak) // 1024} MiB  ({verdict})"
+print(line)
+print(f"{'':16}first page: {sizes}")
 PY
 }
 
-echo "== PDF pages to images at 150 dpi (pages per second, higher is better)"
-export_row "$work/text.pdf" 40 png
-export_row "$work/text.pdf" 40 jpeg
-export_row "$work/scan.pdf" 20 png
-export_row "$work/scan.pdf" 20 jpeg
+echo "== PDF pages to images at 150 dpi (seconds and pages per second; higher p/s is better)"
+for doc in text:40 scan:20 photo:20; do
+  for format in png jpeg; do
+    export_row "$work/${doc%%:*}.pdf" "${doc##*:}" "$format"
+  done
+done
+[ "$export_only" = 0 ] || exit 0
 
 images_row() {  # label files...
   local label=$1
@@ -164,4 +240,4 @@ images_row "100 JPEG" "${jpegs[@]}"
 images_row "20 PNG" "${pngs[@]}"
 mapfile -t many < <(for _ in $(seq 10); do printf '%s\n' "${jpegs[@]}"; done)
 images_row "1000 JPEG" "${many[@]}"
-echo "targets: export no slower than pdftoppm; JPEGs at least 5x faster than img2pdf, output within 1% of the JPEGs"
+echo "targets: export no slower than the fastest peer (pdftoppm, and mutool for PNG); JPEGs at least 5x faster than img2pdf, output within 1% of the JPEGs"

@@ -33,6 +33,11 @@ struct Bitmap {
   int stride = 0;
   std::uint8_t* buffer = nullptr;
   bool owns_buffer = false;
+  std::size_t capacity = 0;  // of an owned buffer
+  // An owned buffer taken over from an earlier bitmap still holds that bitmap's pixels; they
+  // read as zero and are cleared when first needed, unless a fill of the whole bitmap comes
+  // first (see pixels()).
+  bool zero_pending = false;
   // Set while every pixel is known to hold this 0xAARRGGBB colour (after a whole-bitmap fill);
   // lets drawing skip a pass over the pixels. Cleared whenever the pixels may change.
   std::optional<std::uint32_t> uniform;
@@ -49,6 +54,12 @@ inline Bitmap* from_handle(FPDF_BITMAP h) { return reinterpret_cast<Bitmap*>(h);
 inline FormHandle* from_handle(FPDF_FORMHANDLE h) { return reinterpret_cast<FormHandle*>(h); }
 
 int bytes_per_pixel(int format);
+
+// The bitmap's pixel memory, with its content made real.
+std::uint8_t* pixels(Bitmap& bitmap);
+
+// Frees the pixel memory kept for the next bitmap.
+void release_spare_pixels();
 
 // The calling thread's FPDF_GetLastError value.
 void set_last_error(unsigned long code);

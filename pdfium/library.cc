@@ -23,5 +23,6 @@ extern "C" void FPDF_InitLibrary(void) {
   folvane::pdfium::set_last_error(FPDF_ERR_SUCCESS);
 }
 
-// Poppler keeps no state that needs tearing down between documents.
-extern "C" void FPDF_DestroyLibrary(void) {}
+// Poppler keeps no state that needs tearing down between documents; only the pixel memory kept
+// for the next bitmap goes.
+extern "C" void FPDF_DestroyLibrary(void) { folvane::pdfium::release_spare_pixels(); }

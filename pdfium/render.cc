@@ -96,24 +96,44 @@ bool draw_tile(const DrawRequest& r, std::uint8_t* data, cairo_format_t format, 
   return ok;
 }
 
-std::uint32_t swap_red_blue(std::uint32_t v) {
-  return (v & 0xFF00FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu);
+// Swaps bytes 0 and 2 of every 4-byte pixel in `v`.
+template <typename Word>
+Word swap_red_blue(Word v) {
+  constexpr Word kKeep = static_cast<Word>(0xFF00FF00FF00FF00ull);
+  constexpr Word kLow = static_cast<Word>(0x000000FF000000FFull);
+  return (v & kKeep) | ((v & kLow) << 16) | ((v >> 16) & kLow);
 }
 
 // Prepares one row for cairo (or back for the caller): swaps red and blue when asked, and
-// reports whether every pixel is opaque, in a loop the compiler can vectorise.
-bool swap_row(std::uint8_t* row, long count, bool reverse) {
-  std::uint32_t all = 0xFFFFFFFFu;
-  for (long x = 0; x < count; ++x) {
+// reports whether every pixel is opaque; two pixels at a time.
+template <bool kReverse>
+bool swap_row_as(std::uint8_t* row, long count) {
+  std::uint64_t all = ~std::uint64_t{0};
+  long x = 0;
+  for (; x + 2 <= count; x += 2) {
+    std::uint64_t v;
+    std::memcpy(&v, row + 4 * x, 8);
+    all &= v;
+    if constexpr (kReverse) {
+      v = swap_red_blue(v);
+      std::memcpy(row + 4 * x, &v, 8);
+    }
+  }
+  bool opaque = (all >> 24 & 0xFF) == 0xFF && (all >> 56) == 0xFF;
+  if (x < count) {
     std::uint32_t v;
     std::memcpy(&v, row + 4 * x, 4);
-    all &= v;
-    if (reverse) {
+    opaque = opaque && (v >> 24) == 0xFF;
+    if constexpr (kReverse) {
       v = swap_red_blue(v);
       std::memcpy(row + 4 * x, &v, 4);
     }
   }
-  return (all >> 24) == 0xFF;
+  return opaque;
+}
+
+bool swap_row(std::uint8_t* row, long count, bool reverse) {
+  return reverse ? swap_row_as<true>(row, count) : swap_row_as<false>(row, count);
 }
 
 // 4-byte formats: cairo draws straight into the bitmap. With FPDF_REVERSE_BYTE_ORDER the
@@ -204,6 +224,7 @@ extern "C" void FPDF_RenderPageBitmap(FPDF_BITMAP bitmap, FPDF_PAGE page, int st
   Page* p = from_handle(page);
   if (b == nullptr || p == nullptr || size_x <= 0 || size_y <= 0) return;
   if (!(p->width > 0) || !(p->height > 0)) return;
+  folvane::pdfium::pixels(*b);
   const Rect clip{std::max<long>(0, start_x), std::max<long>(0, start_y),
                   std::min<long>(b->width, static_cast<long>(start_x) + size_x),
                   std::min<long>(b->height, static_cast<long>(start_y) + size_y)};

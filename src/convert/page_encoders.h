@@ -1,4 +1,4 @@
-// Writing a rendered page: PNG with the image library's defaults, or JPEG at quality 95.
+// Writing a rendered page: 8-bit RGBA PNG, or JPEG at quality 95.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,10 @@ struct EncodeError {
   std::string message;
 };
 
-std::expected<void, EncodeError> save_png(const RgbaPixels& pixels, const std::string& path);
+class PngEncoder;
+// `encoder` keeps its memory for the next page.
+std::expected<void, EncodeError> save_png(const RgbaPixels& pixels, const std::string& path,
+                                          PngEncoder& encoder);
 // The alpha channel is dropped.
 std::expected<void, EncodeError> save_jpeg(const RgbaPixels& pixels, const std::string& path);
 

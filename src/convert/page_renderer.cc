@@ -12,6 +12,7 @@
 #include "convert/export_naming.h"
 #include "convert/page_encoders.h"
 #include "convert/pdfium_binding.h"
+#include "convert/png_file_encoder.h"
 #include "support/file_io.h"
 #include "support/regular_file.h"
 #include "support/safe_output.h"
@@ -26,6 +27,7 @@ using convert::pdfium_error_text;
 using convert::PdfiumApi;
 using convert::PdfiumLibrary;
 using convert::PdfiumSession;
+using convert::PngEncoder;
 using convert::RgbaPixels;
 using convert::save_jpeg;
 using convert::save_png;
@@ -127,6 +129,7 @@ struct Export {
   bool png;
   std::uint32_t dpi;
   std::string output_dir;
+  PngEncoder* png_encoder;  // shared by the pages, one after the other
 };
 
 std::expected<PageImage, std::string> export_page(const Export& ex, std::uint32_t index) {
@@ -168,7 +171,7 @@ std::expected<PageImage, std::string> export_page(const Export& ex, std::uint32_
   if (!output)
     return std::unexpected(ex.png ? png_failed + output.error() : "Failed to create file: " + output.error());
   if (ex.png) {
-    if (auto saved = save_png(pixels, output->working_path()); !saved)
+    if (auto saved = save_png(pixels, output->working_path(), *ex.png_encoder); !saved)
       return std::unexpected(png_failed + saved.error().message);
   } else if (auto saved = save_jpeg(pixels, output->working_path()); !saved) {
     if (saved.error().creating_file)
@@ -211,8 +214,9 @@ std::expected<std::vector<PageImage>, std::string> render_pdf_pages(
 
   const int count = api.GetPageCount(document.get());
   const std::uint32_t pages = count > 0 ? static_cast<std::uint32_t>(count) : 0;
+  PngEncoder png_encoder;
   const Export ex{api, document, export_base_name(input_path, name_prefix),
-                  is_png_format(format), dpi, output_dir};
+                  is_png_format(format), dpi, output_dir, &png_encoder};
   std::vector<PageImage> images;
   images.reserve(pages);
   for (std::uint32_t index = 0; index < pages; ++index) {

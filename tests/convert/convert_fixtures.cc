@@ -155,6 +155,7 @@ Bytes insert_after_soi(const Bytes& jpeg, const Bytes& segment) {
 }
 
 Rgb pixel_at(const std::string& path, int x, int y) {
+  if (VIPS_INIT("convert-tests") != 0) throw std::runtime_error("vips");
   VImage image = VImage::new_from_file(path.c_str());
   std::vector<double> p = image.getpoint(x, y);
   if (p.size() >= 3) return Rgb{static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2])};
@@ -162,8 +163,22 @@ Rgb pixel_at(const std::string& path, int x, int y) {
 }
 
 Size image_size(const std::string& path) {
+  if (VIPS_INIT("convert-tests") != 0) throw std::runtime_error("vips");
   VImage image = VImage::new_from_file(path.c_str());
   return Size{image.width(), image.height()};
+}
+
+Pixels read_pixels(const std::string& path) {
+  if (VIPS_INIT("convert-tests") != 0) throw std::runtime_error("vips");
+  VImage image = VImage::new_from_file(path.c_str(), VImage::option()->set("access", "sequential"));
+  if (image.format() != VIPS_FORMAT_UCHAR) throw std::runtime_error("not 8-bit: " + path);
+  std::size_t size = 0;
+  void* data = image.write_to_memory(&size);
+  Pixels out{image.width(), image.height(), image.bands(),
+             std::vector<std::uint8_t>(static_cast<std::uint8_t*>(data),
+                                       static_cast<std::uint8_t*>(data) + size)};
+  g_free(data);
+  return out;
 }
 
 namespace {

@@ -76,6 +76,13 @@ struct Size {
 };
 Size image_size(const std::string& path);
 
+// Every pixel of an 8-bit image file, decoded by libvips: rows of `bands` bytes, no padding.
+struct Pixels {
+  int width = 0, height = 0, bands = 0;
+  std::vector<std::uint8_t> bytes;
+};
+Pixels read_pixels(const std::string& path);
+
 struct TestPage {
   double width = 612;
   double height = 792;

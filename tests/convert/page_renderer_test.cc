@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "convert/convert.h"
 #include "convert/export_naming.h"
 #include "convert/pdf_document.h"
+#include "convert/pdfium_binding.h"
 #include "convert_fixtures.h"
 
 namespace folvane::convert {
@@ -159,6 +162,101 @@ TEST_F(PageRendererTest, KnownColoursReachTheImageFiles) {
       EXPECT_NEAR(got.r, p.colour.r, tolerance);
       EXPECT_NEAR(got.g, p.colour.g, tolerance);
       EXPECT_NEAR(got.b, p.colour.b, tolerance);
+    }
+  }
+}
+
+// The page drawn by PDFium on a bitmap of our own, with the calls the export makes: rows of
+// R, G, B, A bytes, no padding.
+test::Pixels render_reference(const std::string& pdf, std::uint32_t dpi) {
+  auto library = PdfiumLibrary::bind();
+  if (!library) throw std::runtime_error(library.error());
+  const PdfiumApi& api = library->api();
+  PdfiumSession session(api);
+  const Bytes data = test::read_bytes(pdf);
+  struct Reader {
+    static int get(void* param, unsigned long pos, unsigned char* buf, unsigned long size) {
+      const Bytes* bytes = static_cast<const Bytes*>(param);
+      if (pos > bytes->size() || size > bytes->size() - pos) return 0;
+      std::memcpy(buf, bytes->data() + pos, size);
+      return 1;
+    }
+  };
+  FPDF_FILEACCESS access{static_cast<unsigned long>(data.size()), &Reader::get,
+                         const_cast<Bytes*>(&data)};
+  FPDF_DOCUMENT doc = api.LoadCustomDocument(&access, nullptr);
+  if (doc == nullptr) throw std::runtime_error("cannot load " + pdf);
+  FPDF_FORMFILLINFO info{};
+  info.version = 2;
+  FPDF_FORMHANDLE form = api.InitFormFillEnvironment(doc, &info);
+  FPDF_PAGE page = api.LoadPage(doc, 0);
+  test::Pixels out;
+  out.width = page_pixels(api.GetPageWidthF(page), dpi);
+  out.height = page_pixels(api.GetPageHeightF(page), dpi);
+  out.bands = 4;
+  FPDF_BITMAP bitmap = api.BitmapCreateEx(out.width, out.height, FPDFBitmap_BGRA, nullptr, 0);
+  const int flags = FPDF_ANNOT | FPDF_REVERSE_BYTE_ORDER;
+  api.BitmapFillRect(bitmap, 0, 0, out.width, out.height, 0xFFFFFFFF);
+  api.RenderPageBitmap(bitmap, page, 0, 0, out.width, out.height, 0, flags);
+  if (form != nullptr) api.FFLDraw(form, bitmap, page, 0, 0, out.width, out.height, 0, flags);
+  const auto* buffer = static_cast<const std::uint8_t*>(api.BitmapGetBuffer(bitmap));
+  const std::size_t row = static_cast<std::size_t>(out.width) * 4;
+  for (int y = 0; y < out.height; ++y) {
+    const std::uint8_t* line = buffer + static_cast<std::size_t>(y) * api.BitmapGetStride(bitmap);
+    out.bytes.insert(out.bytes.end(), line, line + row);
+  }
+  api.BitmapDestroy(bitmap);
+  api.ClosePage(page);
+  if (form != nullptr) api.ExitFormFillEnvironment(form);
+  api.CloseDocument(doc);
+  return out;
+}
+
+// Peak signal-to-noise ratio of the colour channels, in dB.
+double psnr_rgb(const test::Pixels& a, const test::Pixels& b) {
+  double sum = 0;
+  std::size_t count = 0;
+  for (std::size_t px = 0; px < static_cast<std::size_t>(a.width) * a.height; ++px) {
+    for (int c = 0; c < 3; ++c) {
+      const double d = a.bytes[px * a.bands + c] - b.bytes[px * b.bands + c];
+      sum += d * d;
+      ++count;
+    }
+  }
+  return sum == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / (sum / count));
+}
+
+// Curves, thin strokes and overlapping fills at an odd size and dpi give edge pixels of every
+// shade: the PNG must hold exactly what PDFium drew, and the JPEG must be close to it.
+TEST_F(PageRendererTest, ExportedImagesHoldTheRenderedPixels) {
+  const std::string pdf = dir.file("drawing.pdf");
+  make_pdf(pdf, {{170.3, 190.7,
+                  "0.2 0.5 0.9 rg 30 20 m 120 40 l 80 130 l f "
+                  "1 0.6 0 RG 3.3 w 10 10 m 60 170 120 0 160 150 c S "
+                  "0 0.7 0.3 rg 100 100 m 140 60 160 150 110 170 c f "
+                  "0.9 0.1 0.4 rg 0.8 0.3 -0.3 0.8 20 120 cm 0 0 100 40 re f",
+                  true}});
+  const std::uint32_t dpi = 113;
+  const test::Pixels reference = render_reference(pdf, dpi);
+  struct Case {
+    const char* format;
+    int bands;
+    bool exact;
+  } cases[] = {{"png", 4, true}, {"jpg", 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    auto pages = render_pdf_pages(sink, pdf, dir.file(c.format), c.format, dpi, std::nullopt);
+    ASSERT_TRUE(pages) << pages.error();
+    const test::Pixels written = test::read_pixels((*pages)[0].file_path);
+    ASSERT_EQ(written.width, reference.width);
+    ASSERT_EQ(written.height, reference.height);
+    ASSERT_EQ(written.bands, c.bands);
+    if (c.exact) {
+      EXPECT_TRUE(written.bytes == reference.bytes);
+    } else {
+      // Quality 95 with halved chroma gives about 33 dB on these saturated edges; swapped
+      // channels or shifted rows give far less.
+      EXPECT_GT(psnr_rgb(written, reference), 30.0);
     }
   }
 }

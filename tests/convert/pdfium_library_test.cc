@@ -19,6 +19,8 @@ class PdfiumLibraryTest : public ::testing::Test {
     session.emplace(library->api());
   }
   void TearDown() override {
+    if (page != nullptr) api().ClosePage(page);
+    if (doc != nullptr) api().CloseDocument(doc);
     session.reset();
     library.reset();
   }
@@ -38,9 +40,23 @@ class PdfiumLibraryTest : public ::testing::Test {
     return api().LoadCustomDocument(&access, nullptr);
   }
 
+  // A 10 x 10 pt page whose left half is red, kept open until the test ends.
+  void open_red_page() {
+    const std::string pdf = dir.file("red.pdf");
+    test::make_pdf(pdf, {{10, 10, "1 0 0 rg 0 0 5 10 re f"}});
+    red = test::read_bytes(pdf);
+    doc = load(red);
+    ASSERT_NE(doc, nullptr);
+    page = api().LoadPage(doc, 0);
+    ASSERT_NE(page, nullptr);
+  }
+
   std::optional<PdfiumLibrary> library;
   std::optional<PdfiumSession> session;
   FPDF_FILEACCESS access{};
+  Bytes red;
+  FPDF_DOCUMENT doc = nullptr;
+  FPDF_PAGE page = nullptr;
   test::TempDir dir;
 };
 
@@ -68,13 +84,7 @@ TEST_F(PdfiumLibraryTest, BitmapsThatCannotBeMadeAreRefused) {
 
 // Fill colours are 0xAARRGGBB and land as B, G, R, A; FPDF_REVERSE_BYTE_ORDER gives R, G, B, A.
 TEST_F(PdfiumLibraryTest, PixelByteOrder) {
-  const std::string pdf = dir.file("red.pdf");
-  test::make_pdf(pdf, {{10, 10, "1 0 0 rg 0 0 5 10 re f"}});
-  const Bytes data = test::read_bytes(pdf);
-  FPDF_DOCUMENT doc = load(data);
-  ASSERT_NE(doc, nullptr);
-  FPDF_PAGE page = api().LoadPage(doc, 0);
-  ASSERT_NE(page, nullptr);
+  ASSERT_NO_FATAL_FAILURE(open_red_page());
   EXPECT_FLOAT_EQ(api().GetPageWidthF(page), 10.0f);
 
   struct Case {
@@ -106,8 +116,63 @@ TEST_F(PdfiumLibraryTest, PixelByteOrder) {
     EXPECT_EQ(std::vector<int>(right, right + 4), c.fill_bytes);
     api().BitmapDestroy(bitmap);
   }
-  api().ClosePage(page);
-  api().CloseDocument(doc);
+}
+
+// A bitmap made after another was destroyed may get that bitmap's memory; it must read as a new
+// one: zero wherever nothing was drawn or filled, padding included.
+TEST_F(PdfiumLibraryTest, BitmapsReadAsNewWhateverCameBefore) {
+  ASSERT_NO_FATAL_FAILURE(open_red_page());
+
+  enum class Then { kRead, kFillPart, kFillAll, kRender };
+  struct Case {
+    const char* name;
+    int format;
+    Then then;
+    // Expected bytes of pixel (x, y) -> {B, G, R, A} or fewer for narrower formats.
+    std::vector<int> (*expected)(int x, int y);
+  } cases[] = {
+      {"read at once", FPDFBitmap_BGRA, Then::kRead, [](int, int) { return std::vector<int>{0, 0, 0, 0}; }},
+      {"part filled", FPDFBitmap_BGRA, Then::kFillPart,
+       [](int x, int y) {
+         return x >= 2 && x < 6 && y >= 3 && y < 5 ? std::vector<int>{0x33, 0x22, 0x11, 0xFF}
+                                                   : std::vector<int>{0, 0, 0, 0};
+       }},
+      {"all filled", FPDFBitmap_BGRA, Then::kFillAll,
+       [](int, int) { return std::vector<int>{0x33, 0x22, 0x11, 0xFF}; }},
+      {"drawn without a fill", FPDFBitmap_BGRA, Then::kRender,
+       [](int x, int) { return x < 5 ? std::vector<int>{0, 0, 255, 255} : std::vector<int>{0, 0, 0, 0}; }},
+      {"3-byte rows, all filled", FPDFBitmap_BGR, Then::kFillAll,
+       [](int, int) { return std::vector<int>{0x33, 0x22, 0x11}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Leaves a destroyed bitmap of the same size full of non-zero bytes.
+    FPDF_BITMAP before = api().BitmapCreateEx(10, 10, FPDFBitmap_BGRA, nullptr, 0);
+    ASSERT_NE(before, nullptr);
+    api().BitmapFillRect(before, 0, 0, 10, 10, 0xFFABCDEF);
+    api().BitmapDestroy(before);
+
+    FPDF_BITMAP bitmap = api().BitmapCreateEx(10, 10, c.format, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    switch (c.then) {
+      case Then::kRead: break;
+      case Then::kFillPart: api().BitmapFillRect(bitmap, 2, 3, 4, 2, 0xFF112233); break;
+      case Then::kFillAll: api().BitmapFillRect(bitmap, 0, 0, 10, 10, 0xFF112233); break;
+      case Then::kRender: api().RenderPageBitmap(bitmap, page, 0, 0, 10, 10, 0, 0); break;
+    }
+    const auto* px = static_cast<const std::uint8_t*>(api().BitmapGetBuffer(bitmap));
+    const int stride = api().BitmapGetStride(bitmap);
+    const int bpp = c.format == FPDFBitmap_BGR ? 3 : 4;
+    int wrong = 0;
+    for (int y = 0; y < 10; ++y) {
+      const std::uint8_t* row = px + y * stride;
+      for (int x = 0; x < 10; ++x)
+        wrong += std::vector<int>(row + x * bpp, row + (x + 1) * bpp) != c.expected(x, y);
+      for (int pad = 10 * bpp; pad < stride; ++pad) wrong += row[pad] != 0;
+    }
+    EXPECT_EQ(wrong, 0);
+    api().BitmapDestroy(bitmap);
+  }
 }
 
 TEST_F(PdfiumLibraryTest, LoadErrorsUsePdfiumCodes) {
