@@ -1,7 +1,7 @@
-import { PDFDocument } from 'pdf-lib';
 import type { DocumentFile } from './documentFile';
 import { isPdfFile } from './fileKinds';
 import { randomId } from '../randomId';
+import { countPdfPagesInWorker } from '../../work/pdfWork';
 
 // These messages are shown as they stand in every language.
 export const FILE_EMPTY_MESSAGE = 'This file is empty.';
@@ -49,7 +49,8 @@ export async function loadPdfFile(file: File): Promise<DocumentFile> {
   let pageCount: number;
   try {
     // A damaged page tree only shows when the pages are counted, so counting belongs here too.
-    pageCount = (await PDFDocument.load(bytes)).getPageCount();
+    // The worker loads a copy, so a large document does not hold up the page.
+    pageCount = await countPdfPagesInWorker(bytes);
   } catch (error) {
     throw new Error(describePdfLoadError(error, file.name));
   }

@@ -29,9 +29,9 @@ import { useSaveResult } from '../shared/useSaveResult';
 import { togglePageInSelection } from '../shared/togglePageInSelection';
 import { MergeFileCard } from './MergeFileCard';
 import { mergedOutputName, MERGE_FALLBACK_NAME } from './mergedOutputName';
-import { mergePdfs } from './mergePdfs';
 import { useMergeStore } from './mergeStore';
 import { useCustomiseHint } from './useCustomiseHint';
+import { mergePdfsInWorker } from '../../work/pdfWork';
 
 const MERGE_FAILED = 'Something went wrong while merging. Please try again.';
 
@@ -91,7 +91,7 @@ export function MergeTool() {
     store.setMergeStatus({ state: 'processing', progress: 0 });
     try {
       const inputs = listed.map((file) => ({ buffer: file.arrayBuffer, selection: store.selectedPages[file.id] ?? 'all' }));
-      const merged = await mergePdfs(inputs, (progress) => {
+      const merged = await mergePdfsInWorker(inputs, (progress) => {
         useMergeStore.getState().setProgress(progress);
         useMergeStore.getState().setMergeStatus({ state: 'processing', progress });
       });

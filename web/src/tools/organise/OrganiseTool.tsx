@@ -22,12 +22,12 @@ import { HandOffButton, SavePanel } from '../shared/SavePanel';
 import { togglePageInSelection } from '../shared/togglePageInSelection';
 import { useSaveResult } from '../shared/useSaveResult';
 import { ORGANISE_FALLBACK_NAME, organisedOutputName, splitFileName } from './organiseFileNames';
-import { organisePdf } from './organisePdf';
 import { useOrganiseStore } from './organiseStore';
 import { RenamePanel } from './RenamePanel';
 import { useIncomingTransfer } from '../useIncomingTransfer';
 import { saveSplitFiles } from './saveSplitFiles';
-import { splitPdfPages, type SplitPageFile } from './splitPdfPages';
+import type { SplitPageFile } from './splitPdfPages';
+import { organisePdfInWorker, splitPdfPagesInWorker } from '../../work/pdfWork';
 
 const ORGANISE_FAILED = 'Something went wrong. Please try again.';
 
@@ -124,7 +124,7 @@ export function OrganiseTool() {
     const { pageOrder: order, selectedPages: selection, rotations: turns } = useOrganiseStore.getState();
     startJob();
     try {
-      const bytes = await organisePdf(file.arrayBuffer, {
+      const bytes = await organisePdfInWorker(file.arrayBuffer, {
         pageOrder: order,
         selectedPages: selection,
         rotations: turns,
@@ -157,7 +157,7 @@ export function OrganiseTool() {
     startJob();
     setSplitProgress(null);
     try {
-      const pages = await splitPdfPages(file.arrayBuffer, {
+      const pages = await splitPdfPagesInWorker(file.arrayBuffer, {
         pageOrder: order,
         selectedPages: selection,
         rotations: turns,

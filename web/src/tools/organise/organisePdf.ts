@@ -1,16 +1,22 @@
 import { PDFDocument } from 'pdf-lib';
+import { COPY_SHARE } from '../merge/mergePdfs';
+import { copyPagesWithProgress, loadPdf, phase, rising, saveWithProgress } from '../../work/pdfProgress';
 import { addedRotation, applyAddedRotation, outputPageIndices, type OrganiseOptions } from './outputPages';
 
-/** One PDF of the kept pages in output order, with the user's rotations applied. */
+/**
+ * One PDF of the kept pages in output order, with the user's rotations applied. The source is
+ * loaded once and every kept page copied with one copier, as Merge does; progress moves with
+ * each page and while the result is written.
+ */
 export async function organisePdf(bytes: ArrayBuffer, options: OrganiseOptions): Promise<Uint8Array> {
-  const source = await PDFDocument.load(bytes);
+  const report = rising(options.onProgress);
+  const source = await loadPdf(bytes);
   const output = await PDFDocument.create();
   const order = outputPageIndices(options);
-  const pages = await output.copyPages(source, order);
+  const pages = await copyPagesWithProgress(output, source, order, phase(report, 0, COPY_SHARE));
   for (const [position, page] of pages.entries()) {
     applyAddedRotation(page, addedRotation(options, order[position]));
     output.addPage(page);
-    options.onProgress?.((position + 1) / pages.length);
   }
-  return output.save();
+  return saveWithProgress(output, phase(report, COPY_SHARE, 1));
 }

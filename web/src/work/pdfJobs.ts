@@ -1,0 +1,46 @@
+// The PDF jobs the page hands to its worker, each a function of plain data. The same functions
+// run on the page when no worker is at hand.
+import { mergePdfs, type MergeInput } from '../tools/merge/mergePdfs';
+import { organisePdf } from '../tools/organise/organisePdf';
+import type { OrganiseOptions } from '../tools/organise/outputPages';
+import { splitPdfPages, type SplitPageFile } from '../tools/organise/splitPdfPages';
+import type { JobOutcome } from './jobProtocol';
+import { loadPdf } from './pdfProgress';
+
+/** The organise choices without the callback, which cannot cross to the worker. */
+export type OrganiseChoice = Omit<OrganiseOptions, 'onProgress'>;
+
+/** A result's own buffer, handed over whole (a view on part of a buffer is copied out first). */
+function own(bytes: Uint8Array): Uint8Array {
+  return bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice();
+}
+
+function bytesOutcome(bytes: Uint8Array): JobOutcome<Uint8Array> {
+  const result = own(bytes);
+  return { result, transfer: [result.buffer as ArrayBuffer] };
+}
+
+export const pdfJobs = {
+  async merge(args: { inputs: MergeInput[] }, onProgress: (fraction: number) => void) {
+    return bytesOutcome(await mergePdfs(args.inputs, onProgress));
+  },
+  async organise(args: { bytes: ArrayBuffer; choice: OrganiseChoice }, onProgress: (fraction: number) => void) {
+    return bytesOutcome(await organisePdf(args.bytes, { ...args.choice, onProgress }));
+  },
+  async split(
+    args: { bytes: ArrayBuffer; choice: OrganiseChoice },
+    onProgress: (fraction: number) => void,
+  ): Promise<JobOutcome<SplitPageFile[]>> {
+    const files = (await splitPdfPages(args.bytes, { ...args.choice, onProgress })).map((file) => ({
+      ...file,
+      data: own(file.data),
+    }));
+    return { result: files, transfer: files.map((file) => file.data.buffer as ArrayBuffer) };
+  },
+  /** Loads the document as intake does, to count its pages. */
+  async countPages(args: { bytes: ArrayBuffer }): Promise<JobOutcome<number>> {
+    return { result: (await loadPdf(args.bytes)).getPageCount(), transfer: [] };
+  },
+};
+
+export type PdfJobs = typeof pdfJobs;

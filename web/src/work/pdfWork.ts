@@ -1,0 +1,45 @@
+// The page's PDF work, run in a worker. The tools keep their own document buffers: what goes to
+// the worker is a copy it may take over, and what comes back is handed over, not copied.
+import type { MergeInput } from '../tools/merge/mergePdfs';
+import type { OrganiseOptions } from '../tools/organise/outputPages';
+import type { SplitPageFile } from '../tools/organise/splitPdfPages';
+import { JobClient, type WorkerPort } from './jobClient';
+import type { JobRunner } from './jobProtocol';
+import { pdfJobs, type OrganiseChoice } from './pdfJobs';
+
+function startPdfWorker(): WorkerPort {
+  return new Worker(new URL('./pdfJobs.worker.ts', import.meta.url), { type: 'module', name: 'pdf-work' });
+}
+
+export const pdfWork = new JobClient(
+  pdfJobs as unknown as Record<string, JobRunner<never>>,
+  typeof Worker === 'undefined' ? null : startPdfWorker,
+);
+
+function choiceOf({ pageOrder, selectedPages, rotations }: OrganiseOptions): OrganiseChoice {
+  return { pageOrder: [...pageOrder], selectedPages: selectedPages === 'all' ? 'all' : [...selectedPages], rotations: { ...rotations } };
+}
+
+export function mergePdfsInWorker(inputs: readonly MergeInput[], onProgress?: (fraction: number) => void): Promise<Uint8Array> {
+  const copies = inputs.map(({ buffer, selection }) => ({
+    buffer: buffer.slice(0),
+    selection: selection === 'all' ? ('all' as const) : [...selection],
+  }));
+  return pdfWork.run('merge', { inputs: copies }, { onProgress, transfer: copies.map((input) => input.buffer) });
+}
+
+export function organisePdfInWorker(bytes: ArrayBuffer, options: OrganiseOptions): Promise<Uint8Array> {
+  const copy = bytes.slice(0);
+  return pdfWork.run('organise', { bytes: copy, choice: choiceOf(options) }, { onProgress: options.onProgress, transfer: [copy] });
+}
+
+export function splitPdfPagesInWorker(bytes: ArrayBuffer, options: OrganiseOptions): Promise<SplitPageFile[]> {
+  const copy = bytes.slice(0);
+  return pdfWork.run('split', { bytes: copy, choice: choiceOf(options) }, { onProgress: options.onProgress, transfer: [copy] });
+}
+
+/** The document's page count as the library reads it; fails as the library's load does. */
+export function countPdfPagesInWorker(bytes: ArrayBuffer): Promise<number> {
+  const copy = bytes.slice(0);
+  return pdfWork.run('countPages', { bytes: copy }, { transfer: [copy] });
+}
