@@ -1,5 +1,6 @@
 // The PDF jobs the page hands to its worker, each a function of plain data. The same functions
 // run on the page when no worker is at hand.
+import { assembleImagesPdf, type EmbeddableImage } from '../tools/convert/assembleImagesPdf';
 import { mergePdfs, type MergeInput } from '../tools/merge/mergePdfs';
 import { organisePdf } from '../tools/organise/organisePdf';
 import type { OrganiseOptions } from '../tools/organise/outputPages';
@@ -36,6 +37,9 @@ export const pdfJobs = {
       data: own(file.data),
     }));
     return { result: files, transfer: files.map((file) => file.data.buffer as ArrayBuffer) };
+  },
+  async imagesToPdf(args: { images: EmbeddableImage[] }, onProgress: (fraction: number) => void) {
+    return bytesOutcome(await assembleImagesPdf(args.images, onProgress));
   },
   /** Loads the document as intake does, to count its pages. */
   async countPages(args: { bytes: ArrayBuffer }): Promise<JobOutcome<number>> {

@@ -8,6 +8,12 @@ import { makeEncryptedPdf, makePdf, pageWidthOf, pageWidths, toArrayBuffer } fro
 import { serveJobs, type JobMessage, type JobRequest, type JobRunner } from './jobProtocol';
 import { pdfJobs } from './pdfJobs';
 
+// A JPEG header the library embeds without decoding: a baseline frame of 30 x 20 pixels.
+const jpeg30x20 = Uint8Array.from([
+  0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0x00, 0x14, 0x00, 0x1e, 0x03,
+  0x01, 0x11, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00, 0xff, 0xd9,
+]);
+
 type Listener = (event: { data: unknown }) => void;
 
 /**
@@ -102,10 +108,14 @@ describe('PDF work in the worker', () => {
     expect(split.map((f) => f.pageNumber)).toEqual(splitHere.map((f) => f.pageNumber));
     for (const [i, file] of split.entries()) expect(await pagesOf(file.data)).toEqual(await pagesOf(splitHere[i].data));
     expect(await work.countPdfPagesInWorker(a)).toBe(4);
+    const photo = { kind: 'jpeg' as const, data: jpeg30x20 };
+    const album = await work.assembleImagesPdfInWorker([photo, photo]);
+    expect((await PDFDocument.load(album)).getPages().map((p) => [p.getWidth(), p.getHeight()])).toEqual([[30, 20], [30, 20]]);
+    expect(photo.data.byteLength).toBe(23);
 
     // The work went to the worker, as copies the worker took over; the tool's own bytes stay.
     const [worker] = FakeWorker.instances;
-    expect(worker.requests.map((r) => r.kind)).toEqual(['merge', 'organise', 'split', 'countPages']);
+    expect(worker.requests.map((r) => r.kind)).toEqual(['merge', 'organise', 'split', 'countPages', 'imagesToPdf']);
     expect([a.byteLength, b.byteLength]).toEqual([(await makePdf(4, { rotations: { 1: 90 } })).length, (await makePdf(2)).length]);
     expect((await PDFDocument.load(a)).getPageCount()).toBe(4);
   });

@@ -1,5 +1,6 @@
 // The page's PDF work, run in a worker. The tools keep their own document buffers: what goes to
 // the worker is a copy it may take over, and what comes back is handed over, not copied.
+import type { EmbeddableImage } from '../tools/convert/assembleImagesPdf';
 import type { MergeInput } from '../tools/merge/mergePdfs';
 import type { OrganiseOptions } from '../tools/organise/outputPages';
 import type { SplitPageFile } from '../tools/organise/splitPdfPages';
@@ -42,4 +43,9 @@ export function splitPdfPagesInWorker(bytes: ArrayBuffer, options: OrganiseOptio
 export function countPdfPagesInWorker(bytes: ArrayBuffer): Promise<number> {
   const copy = bytes.slice(0);
   return pdfWork.run('countPages', { bytes: copy }, { transfer: [copy] });
+}
+
+export function assembleImagesPdfInWorker(images: readonly EmbeddableImage[], onProgress?: (fraction: number) => void): Promise<Uint8Array> {
+  const copies = images.map(({ kind, data }) => ({ kind, data: data.slice() }));
+  return pdfWork.run('imagesToPdf', { images: copies }, { onProgress, transfer: copies.map((image) => image.data.buffer) });
 }
