@@ -1,6 +1,8 @@
 // The PDF jobs the page hands to its worker, each a function of plain data. The same functions
 // run on the page when no worker is at hand.
 import { assembleImagesPdf, type EmbeddableImage } from '../tools/convert/assembleImagesPdf';
+import { pagesOfJpegs, resavePdf } from '../tools/compress/compressAssembly';
+import type { RasterPage } from '../tools/compress/pageRasterizer';
 import { mergePdfs, type MergeInput } from '../tools/merge/mergePdfs';
 import { organisePdf } from '../tools/organise/organisePdf';
 import type { OrganiseOptions } from '../tools/organise/outputPages';
@@ -40,6 +42,12 @@ export const pdfJobs = {
   },
   async imagesToPdf(args: { images: EmbeddableImage[] }, onProgress: (fraction: number) => void) {
     return bytesOutcome(await assembleImagesPdf(args.images, onProgress));
+  },
+  async resave(args: { input: Uint8Array }) {
+    return bytesOutcome(await resavePdf(args.input));
+  },
+  async jpegPages(args: { pages: RasterPage[] }) {
+    return bytesOutcome(await pagesOfJpegs(args.pages));
   },
   /** Loads the document as intake does, to count its pages. */
   async countPages(args: { bytes: ArrayBuffer }): Promise<JobOutcome<number>> {

@@ -96,6 +96,7 @@ describe('PDF work in the worker', () => {
     const work = await pageWork();
     const a = toArrayBuffer(await makePdf(4, { rotations: { 1: 90 } }));
     const b = toArrayBuffer(await makePdf(2));
+    const sizes = [a.byteLength, b.byteLength];
     const inputs = [
       { buffer: a, selection: 'all' as const },
       { buffer: b, selection: [1] },
@@ -112,11 +113,16 @@ describe('PDF work in the worker', () => {
     const album = await work.assembleImagesPdfInWorker([photo, photo]);
     expect((await PDFDocument.load(album)).getPages().map((p) => [p.getWidth(), p.getHeight()])).toEqual([[30, 20], [30, 20]]);
     expect(photo.data.byteLength).toBe(23);
+    const input = new Uint8Array(a);
+    expect(await pagesOf(await work.resavePdfInWorker(input))).toEqual(await pagesOf(input));
+    const scans = await work.pagesOfJpegsInWorker([{ jpeg: jpeg30x20, widthPt: 300, heightPt: 200 }]);
+    expect((await PDFDocument.load(scans)).getPages().map((p) => [p.getWidth(), p.getHeight()])).toEqual([[300, 200]]);
+    expect(jpeg30x20.byteLength).toBe(23);
 
     // The work went to the worker, as copies the worker took over; the tool's own bytes stay.
     const [worker] = FakeWorker.instances;
-    expect(worker.requests.map((r) => r.kind)).toEqual(['merge', 'organise', 'split', 'countPages', 'imagesToPdf']);
-    expect([a.byteLength, b.byteLength]).toEqual([(await makePdf(4, { rotations: { 1: 90 } })).length, (await makePdf(2)).length]);
+    expect(worker.requests.map((r) => r.kind)).toEqual(['merge', 'organise', 'split', 'countPages', 'imagesToPdf', 'resave', 'jpegPages']);
+    expect([a.byteLength, b.byteLength]).toEqual(sizes);
     expect((await PDFDocument.load(a)).getPageCount()).toBe(4);
   });
 

@@ -1,6 +1,7 @@
 // The page's PDF work, run in a worker. The tools keep their own document buffers: what goes to
 // the worker is a copy it may take over, and what comes back is handed over, not copied.
 import type { EmbeddableImage } from '../tools/convert/assembleImagesPdf';
+import type { RasterPage } from '../tools/compress/pageRasterizer';
 import type { MergeInput } from '../tools/merge/mergePdfs';
 import type { OrganiseOptions } from '../tools/organise/outputPages';
 import type { SplitPageFile } from '../tools/organise/splitPdfPages';
@@ -48,4 +49,16 @@ export function countPdfPagesInWorker(bytes: ArrayBuffer): Promise<number> {
 export function assembleImagesPdfInWorker(images: readonly EmbeddableImage[], onProgress?: (fraction: number) => void): Promise<Uint8Array> {
   const copies = images.map(({ kind, data }) => ({ kind, data: data.slice() }));
   return pdfWork.run('imagesToPdf', { images: copies }, { onProgress, transfer: copies.map((image) => image.data.buffer) });
+}
+
+/** The compressor's re-save of a document the Compress screen keeps: the worker gets a copy. */
+export function resavePdfInWorker(input: Uint8Array): Promise<Uint8Array> {
+  const copy = input.slice();
+  return pdfWork.run('resave', { input: copy }, { transfer: [copy.buffer] });
+}
+
+/** The compressor's document of page images; each JPEG goes as a buffer of its own. */
+export function pagesOfJpegsInWorker(pages: RasterPage[]): Promise<Uint8Array> {
+  const owned = pages.map((page) => ({ ...page, jpeg: page.jpeg.slice() }));
+  return pdfWork.run('jpegPages', { pages: owned }, { transfer: owned.map((page) => page.jpeg.buffer) });
 }
