@@ -37,7 +37,15 @@ export function describePdfLoadError(error: unknown, name: string): string {
   return `${quoted(name)} could not be opened. It may be corrupted or password-protected.`;
 }
 
-export async function loadPdfFile(file: File): Promise<DocumentFile> {
+export interface LoadPdfOptions {
+  /**
+   * Start opening the document for its page views at once, beside the page count, for a screen
+   * that shows its thumbnails as soon as it is loaded. A failed intake closes it again.
+   */
+  openForPages?: boolean;
+}
+
+export async function loadPdfFile(file: File, options: LoadPdfOptions = {}): Promise<DocumentFile> {
   checkPdfFileType(file);
   let bytes: ArrayBuffer;
   try {
@@ -46,16 +54,21 @@ export async function loadPdfFile(file: File): Promise<DocumentFile> {
     throw new Error(READ_FAILED_MESSAGE);
   }
   checkPdfHeader(bytes, file.name);
+  const id = randomId();
+  // The renderer is loaded only where pages are shown.
+  const pageViews = options.openForPages ? import('../pages/pdfDocumentCache') : null;
+  pageViews?.then(({ getPdfDocument }) => getPdfDocument(id, bytes)).catch(() => {});
   let pageCount: number;
   try {
     // A damaged page tree only shows when the pages are counted, so counting belongs here too.
     // The worker loads a copy, so a large document does not hold up the page.
     pageCount = await countPdfPagesInWorker(bytes);
   } catch (error) {
+    pageViews?.then(({ forgetPdfDocument }) => forgetPdfDocument(id)).catch(() => {});
     throw new Error(describePdfLoadError(error, file.name));
   }
   return {
-    id: randomId(),
+    id,
     name: file.name,
     pageCount,
     sizeBytes: file.size,

@@ -97,7 +97,7 @@ export function OrganiseTool() {
   }, [fileId, closeResult]);
 
   const onFilesSelected = async (chosen: File[]) => {
-    const { documents, failures } = await loadDocuments(chosen.slice(0, 1));
+    const { documents, failures } = await loadDocuments(chosen.slice(0, 1), { openForPages: true });
     if (documents[0]) replaceDocument(documents[0]);
     for (const message of failures) addToast(message);
   };
