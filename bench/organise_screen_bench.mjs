@@ -52,7 +52,7 @@ const WATCH = `
 const now = () => performance.timeOrigin + performance.now();
 const w = (window.__watch = { maxGap: 0, marks: {}, texts: [] });
 let last = now();
-setInterval(() => { const t = now(); w.maxGap = Math.max(w.maxGap, t - last); last = t; }, 10);
+setInterval(() => { const t = now(); if (t - last > w.maxGap) { w.maxGap = t - last; w.maxGapEnd = t; } last = t; }, 10);
 document.addEventListener('click', (event) => {
   const button = event.target.closest('button');
   if (button && w.clickPrefix && button.innerText.trim().startsWith(w.clickPrefix)) w.marks.click = now();
@@ -113,6 +113,7 @@ async function intake(app, file, cardSelector, { thumbnails }) {
   await chooser.open(file);
   const closed = Date.now();
   const { watch, slowest } = await until(app, (m) => m.card && (m.thumb || !thumbnails));
+  if (process.env.BENCH_VERBOSE) console.log(`  (longest stall ended ${s(watch.maxGapEnd - closed)} after the dialog closed; card at ${s(watch.marks.card - closed)})`);
   return { card: watch.marks.card - closed, thumb: watch.marks.thumb - watch.marks.card, maxGap: watch.maxGap, slowest };
 }
 

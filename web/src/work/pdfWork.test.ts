@@ -211,12 +211,12 @@ describe('PDF work in the worker', () => {
 });
 
 describe('serveJobs', () => {
-  it('passes on the first report, the last, and others at least 50 ms apart', async () => {
+  it('passes on the first report, the last, and others at least 100 ms apart', async () => {
     const posted: JobMessage[] = [];
     let clock = 0;
     const runners = {
       job: async (_: never, onProgress: (p: number) => void) => {
-        for (const [at, value] of [[0, 0.1], [10, 0.2], [60, 0.3], [70, 0.4], [200, 0.9], [210, 1]]) {
+        for (const [at, value] of [[0, 0.1], [20, 0.2], [110, 0.3], [150, 0.4], [300, 0.9], [310, 1]]) {
           clock = at;
           onProgress(value);
         }
