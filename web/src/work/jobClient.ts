@@ -50,6 +50,11 @@ export class JobClient {
     });
   }
 
+  /** Starts the worker ahead of the first job, so that job does not wait for its script. */
+  warm(): void {
+    void this.ready();
+  }
+
   private ready(): Promise<WorkerPort | null> {
     this.worker ??= this.start();
     return this.worker;

@@ -9,6 +9,16 @@ import type { OrganiseOptions } from '../tools/organise/outputPages';
 import { splitPdfPages, type SplitPageFile } from '../tools/organise/splitPdfPages';
 import type { JobOutcome } from './jobProtocol';
 import { loadPdf } from './pdfProgress';
+import { PDFDocument } from 'pdf-lib';
+
+/**
+ * Documents read at intake and kept for the screen's saves, by document id, until the screen lets
+ * them go. Copying pages only reads a source, so one read serves every save.
+ */
+const keptDocuments = new Map<string, PDFDocument>();
+
+const sourceOf = (args: { bytes: ArrayBuffer; documentId?: string }) =>
+  (args.documentId !== undefined && keptDocuments.get(args.documentId)) || args.bytes;
 
 /** The organise choices without the callback, which cannot cross to the worker. */
 export type OrganiseChoice = Omit<OrganiseOptions, 'onProgress'>;
@@ -27,14 +37,17 @@ export const pdfJobs = {
   async merge(args: { inputs: MergeInput[] }, onProgress: (fraction: number) => void) {
     return bytesOutcome(await mergePdfs(args.inputs, onProgress));
   },
-  async organise(args: { bytes: ArrayBuffer; choice: OrganiseChoice }, onProgress: (fraction: number) => void) {
-    return bytesOutcome(await organisePdf(args.bytes, { ...args.choice, onProgress }));
+  async organise(
+    args: { bytes: ArrayBuffer; documentId?: string; choice: OrganiseChoice },
+    onProgress: (fraction: number) => void,
+  ) {
+    return bytesOutcome(await organisePdf(sourceOf(args), { ...args.choice, onProgress }));
   },
   async split(
-    args: { bytes: ArrayBuffer; choice: OrganiseChoice },
+    args: { bytes: ArrayBuffer; documentId?: string; choice: OrganiseChoice },
     onProgress: (fraction: number) => void,
   ): Promise<JobOutcome<SplitPageFile[]>> {
-    const files = (await splitPdfPages(args.bytes, { ...args.choice, onProgress })).map((file) => ({
+    const files = (await splitPdfPages(sourceOf(args), { ...args.choice, onProgress })).map((file) => ({
       ...file,
       data: own(file.data),
     }));
@@ -49,9 +62,16 @@ export const pdfJobs = {
   async jpegPages(args: { pages: RasterPage[] }) {
     return bytesOutcome(await pagesOfJpegs(args.pages));
   },
-  /** Loads the document as intake does, to count its pages. */
-  async countPages(args: { bytes: ArrayBuffer }): Promise<JobOutcome<number>> {
-    return { result: (await loadPdf(args.bytes)).getPageCount(), transfer: [] };
+  /** Loads the document as intake does, to count its pages; keeps it when asked to. */
+  async countPages(args: { bytes: ArrayBuffer; keepAs?: string }): Promise<JobOutcome<number>> {
+    const doc = await loadPdf(args.bytes);
+    const result = doc.getPageCount();
+    if (args.keepAs !== undefined) keptDocuments.set(args.keepAs, doc);
+    return { result, transfer: [] };
+  },
+  async forget(args: { documentId: string }): Promise<JobOutcome<null>> {
+    keptDocuments.delete(args.documentId);
+    return { result: null, transfer: [] };
   },
 };
 

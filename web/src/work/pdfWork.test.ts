@@ -126,6 +126,25 @@ describe('PDF work in the worker', () => {
     expect((await PDFDocument.load(a)).getPageCount()).toBe(4);
   });
 
+  it('saves from the document kept at intake until it is let go, then from the bytes', async () => {
+    const work = await pageWork();
+    const atIntake = toArrayBuffer(await makePdf(3));
+    // Bytes of another document under the same id tell which one a save read.
+    const other = toArrayBuffer(await makePdf(5));
+    const choice1 = { pageOrder: [2, 0], selectedPages: 'all' as const, rotations: {} };
+    expect(await work.countPdfPagesInWorker(atIntake, 'doc-1')).toBe(3);
+    expect(await pageWidths(await work.organisePdfInWorker(other, choice1, 'doc-1'))).toEqual([2, 0].map(pageWidthOf));
+    const split = await work.splitPdfPagesInWorker(other, choice1, 'doc-1');
+    expect(await pageWidths(split[0].data)).toEqual([pageWidthOf(2)]);
+    // Another id, or none, reads the bytes given.
+    expect(await pageWidths(await work.organisePdfInWorker(other, { ...choice1, pageOrder: [4] }, 'doc-2'))).toEqual([pageWidthOf(4)]);
+
+    work.forgetKeptDocument('doc-1');
+    await expect(work.organisePdfInWorker(other, { ...choice1, pageOrder: [4] }, 'doc-1').then(pageWidths)).resolves.toEqual([
+      pageWidthOf(4),
+    ]);
+  });
+
   it('reports progress that rises to 1 before the result arrives', async () => {
     const work = await pageWork();
     const source = toArrayBuffer(await makePdf(30));

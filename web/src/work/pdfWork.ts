@@ -30,20 +30,32 @@ export function mergePdfsInWorker(inputs: readonly MergeInput[], onProgress?: (f
   return pdfWork.run('merge', { inputs: copies }, { onProgress, transfer: copies.map((input) => input.buffer) });
 }
 
-export function organisePdfInWorker(bytes: ArrayBuffer, options: OrganiseOptions): Promise<Uint8Array> {
+/**
+ * `documentId` names a document the worker may have kept from intake; it is read again from the
+ * bytes when the worker has not.
+ */
+export function organisePdfInWorker(bytes: ArrayBuffer, options: OrganiseOptions, documentId?: string): Promise<Uint8Array> {
   const copy = bytes.slice(0);
-  return pdfWork.run('organise', { bytes: copy, choice: choiceOf(options) }, { onProgress: options.onProgress, transfer: [copy] });
+  return pdfWork.run('organise', { bytes: copy, documentId, choice: choiceOf(options) }, { onProgress: options.onProgress, transfer: [copy] });
 }
 
-export function splitPdfPagesInWorker(bytes: ArrayBuffer, options: OrganiseOptions): Promise<SplitPageFile[]> {
+export function splitPdfPagesInWorker(bytes: ArrayBuffer, options: OrganiseOptions, documentId?: string): Promise<SplitPageFile[]> {
   const copy = bytes.slice(0);
-  return pdfWork.run('split', { bytes: copy, choice: choiceOf(options) }, { onProgress: options.onProgress, transfer: [copy] });
+  return pdfWork.run('split', { bytes: copy, documentId, choice: choiceOf(options) }, { onProgress: options.onProgress, transfer: [copy] });
 }
 
-/** The document's page count as the library reads it; fails as the library's load does. */
-export function countPdfPagesInWorker(bytes: ArrayBuffer): Promise<number> {
+/**
+ * The document's page count as the library reads it; fails as the library's load does. With
+ * `keepAs` the worker keeps what it read for later saves of that document, until
+ * `forgetKeptDocument`.
+ */
+export function countPdfPagesInWorker(bytes: ArrayBuffer, keepAs?: string): Promise<number> {
   const copy = bytes.slice(0);
-  return pdfWork.run('countPages', { bytes: copy }, { transfer: [copy] });
+  return pdfWork.run('countPages', { bytes: copy, keepAs }, { transfer: [copy] });
+}
+
+export function forgetKeptDocument(documentId: string): void {
+  void pdfWork.run('forget', { documentId }).catch(() => {});
 }
 
 export function assembleImagesPdfInWorker(images: readonly EmbeddableImage[], onProgress?: (fraction: number) => void): Promise<Uint8Array> {

@@ -40,7 +40,8 @@ export function describePdfLoadError(error: unknown, name: string): string {
 export interface LoadPdfOptions {
   /**
    * Start opening the document for its page views at once, beside the page count, for a screen
-   * that shows its thumbnails as soon as it is loaded. A failed intake closes it again.
+   * that shows its thumbnails as soon as it is loaded; and keep the document the worker read for
+   * the screen's saves (`forgetKeptDocument` lets it go). A failed intake closes it again.
    */
   openForPages?: boolean;
 }
@@ -62,7 +63,7 @@ export async function loadPdfFile(file: File, options: LoadPdfOptions = {}): Pro
   try {
     // A damaged page tree only shows when the pages are counted, so counting belongs here too.
     // The worker loads a copy, so a large document does not hold up the page.
-    pageCount = await countPdfPagesInWorker(bytes);
+    pageCount = await countPdfPagesInWorker(bytes, options.openForPages ? id : undefined);
   } catch (error) {
     pageViews?.then(({ forgetPdfDocument }) => forgetPdfDocument(id)).catch(() => {});
     throw new Error(describePdfLoadError(error, file.name));

@@ -1,4 +1,4 @@
-import { useRef } from 'react';
+import { useEffect, useRef } from 'react';
 import {
   closestCenter,
   DndContext,
@@ -31,7 +31,7 @@ import { MergeFileCard } from './MergeFileCard';
 import { mergedOutputName, MERGE_FALLBACK_NAME } from './mergedOutputName';
 import { useMergeStore } from './mergeStore';
 import { useCustomiseHint } from './useCustomiseHint';
-import { mergePdfsInWorker } from '../../work/pdfWork';
+import { mergePdfsInWorker, pdfWork } from '../../work/pdfWork';
 
 const MERGE_FAILED = 'Something went wrong while merging. Please try again.';
 
@@ -60,6 +60,7 @@ export function MergeTool() {
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
   );
   const expandedDuringDrag = useRef<Set<string> | null>(null);
+  useEffect(() => pdfWork.warm(), []);
 
   const onFilesSelected = async (chosen: File[]) => {
     const { documents, failures } = await loadDocuments(chosen);

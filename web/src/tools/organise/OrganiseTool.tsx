@@ -27,7 +27,7 @@ import { RenamePanel } from './RenamePanel';
 import { useIncomingTransfer } from '../useIncomingTransfer';
 import { saveSplitFiles } from './saveSplitFiles';
 import type { SplitPageFile } from './splitPdfPages';
-import { organisePdfInWorker, splitPdfPagesInWorker } from '../../work/pdfWork';
+import { forgetKeptDocument, organisePdfInWorker, pdfWork, splitPdfPagesInWorker } from '../../work/pdfWork';
 
 const ORGANISE_FAILED = 'Something went wrong. Please try again.';
 
@@ -38,7 +38,10 @@ const stillLoaded = (fileId: string) => useOrganiseStore.getState().file?.id ===
 
 function replaceDocument(next: DocumentFile) {
   const current = useOrganiseStore.getState().file;
-  if (current) releaseFileRenders(current.id);
+  if (current) {
+    releaseFileRenders(current.id);
+    forgetKeptDocument(current.id);
+  }
   useOrganiseStore.getState().setFile(next);
 }
 
@@ -78,6 +81,8 @@ export function OrganiseTool() {
     }),
   );
 
+  useEffect(() => pdfWork.warm(), []);
+
   const fileId = file?.id;
   useEffect(() => {
     const { file: current } = useOrganiseStore.getState();
@@ -103,7 +108,10 @@ export function OrganiseTool() {
   };
 
   const removeDocument = () => {
-    if (file) releaseFileRenders(file.id);
+    if (file) {
+      releaseFileRenders(file.id);
+      forgetKeptDocument(file.id);
+    }
     actions.clearFile();
   };
 
@@ -129,7 +137,7 @@ export function OrganiseTool() {
         selectedPages: selection,
         rotations: turns,
         onProgress: (p) => stillLoaded(file.id) && reportProgress(p),
-      });
+      }, file.id);
       if (!stillLoaded(file.id)) return;
       const name = organisedOutputName(file.name);
       const handOff = {
@@ -166,7 +174,7 @@ export function OrganiseTool() {
           setSplitProgress({ current: Math.round(p * total), total });
           reportProgress(p);
         },
-      });
+      }, file.id);
       if (!stillLoaded(file.id)) return;
       setSplitFiles(pages);
       setSplitNames(pages.map((page) => splitFileName(file.name, page.pageNumber)));

@@ -4,13 +4,13 @@ import { copyPagesWithProgress, loadPdf, phase, rising, saveWithProgress } from 
 import { addedRotation, applyAddedRotation, outputPageIndices, type OrganiseOptions } from './outputPages';
 
 /**
- * One PDF of the kept pages in output order, with the user's rotations applied. The source is
- * loaded once and every kept page copied with one copier, as Merge does; progress moves with
+ * One PDF of the kept pages in output order, with the user's rotations applied. The source (its
+ * bytes, or the document read from them, which is only read here) is loaded once and every kept page copied with one copier, as Merge does; progress moves with
  * each page and while the result is written.
  */
-export async function organisePdf(bytes: ArrayBuffer, options: OrganiseOptions): Promise<Uint8Array> {
+export async function organisePdf(document: ArrayBuffer | PDFDocument, options: OrganiseOptions): Promise<Uint8Array> {
   const report = rising(options.onProgress);
-  const source = await loadPdf(bytes);
+  const source = document instanceof PDFDocument ? document : await loadPdf(document);
   const output = await PDFDocument.create();
   const order = outputPageIndices(options);
   const pages = await copyPagesWithProgress(output, source, order, phase(report, 0, COPY_SHARE));

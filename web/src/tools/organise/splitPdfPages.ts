@@ -10,8 +10,8 @@ export interface SplitPageFile {
 }
 
 /** One single-page PDF per kept page, in output order, made one after another. */
-export async function splitPdfPages(bytes: ArrayBuffer, options: OrganiseOptions): Promise<SplitPageFile[]> {
-  const source = await loadPdf(bytes);
+export async function splitPdfPages(document: ArrayBuffer | PDFDocument, options: OrganiseOptions): Promise<SplitPageFile[]> {
+  const source = document instanceof PDFDocument ? document : await loadPdf(document);
   const order = outputPageIndices(options);
   const files: SplitPageFile[] = [];
   for (const [position, sourceIndex] of order.entries()) {
