@@ -11,6 +11,7 @@ import { formatFileSize } from '../../lib/intake/formatFileSize';
 import { randomId } from '../../lib/randomId';
 import { selectedPageCount } from '../../lib/intake/selectedPageCount';
 import { pageIndexRange } from '../../lib/pages/pageRange';
+import { startRenderer } from '../../lib/pages/pdfRenderer';
 import { releaseFileRenders } from '../../lib/pages/thumbnailCache';
 import { usePreviewStore } from '../../stores/previewStore';
 import { addToast } from '../../stores/toastStore';
@@ -81,7 +82,11 @@ export function OrganiseTool() {
     }),
   );
 
-  useEffect(() => pdfWork.warm(), []);
+  // A document chosen here is read by both workers at once: start them while the dialog is open.
+  useEffect(() => {
+    pdfWork.warm();
+    startRenderer();
+  }, []);
 
   const fileId = file?.id;
   useEffect(() => {
