@@ -42,24 +42,24 @@ export function phase(onProgress: Progress | undefined, from: number, to: number
 
 /**
  * The library's copyPages, one page at a time with the same copier (so what pages share, such
- * as fonts, is still copied once), reporting after each page.
+ * as fonts, is still copied once), each copied page handed to `place` (which adds it to the
+ * target) before the progress report, so both are counted.
  */
 export async function copyPagesWithProgress(
   target: PDFDocument,
   source: PDFDocument,
   indices: readonly number[],
+  place: (page: PDFPage, position: number) => void,
   onProgress?: Progress,
-): Promise<PDFPage[]> {
+): Promise<void> {
   await source.flush();
   const copier = PDFObjectCopier.for(source.context, target.context);
   const sourcePages = source.getPages();
-  const copied: PDFPage[] = [];
   for (const [position, index] of indices.entries()) {
     const node = copier.copy(sourcePages[index].node);
-    copied.push(PDFPage.of(node, target.context.register(node), target));
+    place(PDFPage.of(node, target.context.register(node), target), position);
     onProgress?.((position + 1) / indices.length);
   }
-  return copied;
 }
 
 /** Passes on only values above the last one passed on. */

@@ -27,10 +27,7 @@ export async function mergePdfs(
     const source = await loadPdf(input.buffer);
     const indices = input.selection === 'all' ? source.getPageIndices() : [...input.selection];
     const share = phase(copying, i / inputs.length, (i + 1) / inputs.length);
-    if (indices.length > 0) {
-      const pages = await copyPagesWithProgress(merged, source, indices, share);
-      for (const page of pages) merged.addPage(page);
-    }
+    if (indices.length > 0) await copyPagesWithProgress(merged, source, indices, (page) => merged.addPage(page), share);
     share?.(1);
   }
   return saveWithProgress(merged, phase(report, COPY_SHARE, 1));

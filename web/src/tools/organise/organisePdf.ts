@@ -1,4 +1,4 @@
-import { PDFDocument } from 'pdf-lib';
+import { PDFDocument, type PDFPage } from 'pdf-lib';
 import { COPY_SHARE } from '../merge/mergePdfs';
 import { copyPagesWithProgress, loadPdf, phase, rising, saveWithProgress } from '../../work/pdfProgress';
 import { addedRotation, applyAddedRotation, outputPageIndices, type OrganiseOptions } from './outputPages';
@@ -13,10 +13,10 @@ export async function organisePdf(document: ArrayBuffer | PDFDocument, options: 
   const source = document instanceof PDFDocument ? document : await loadPdf(document);
   const output = await PDFDocument.create();
   const order = outputPageIndices(options);
-  const pages = await copyPagesWithProgress(output, source, order, phase(report, 0, COPY_SHARE));
-  for (const [position, page] of pages.entries()) {
+  const place = (page: PDFPage, position: number) => {
     applyAddedRotation(page, addedRotation(options, order[position]));
     output.addPage(page);
-  }
+  };
+  await copyPagesWithProgress(output, source, order, place, phase(report, 0, COPY_SHARE));
   return saveWithProgress(output, phase(report, COPY_SHARE, 1));
 }
