@@ -39,9 +39,9 @@ export function describePdfLoadError(error: unknown, name: string): string {
 
 export interface LoadPdfOptions {
   /**
-   * Start opening the document for its page views at once, beside the page count, for a screen
-   * that shows its thumbnails as soon as it is loaded; and keep the document the worker read for
-   * the screen's saves (`forgetKeptDocument` lets it go). A failed intake closes it again.
+   * For a screen that shows its thumbnails as soon as a document is loaded: the document is
+   * opened for its page views as soon as it is counted, while the screen draws its card, and the
+   * worker keeps what it read for the screen's saves (`forgetKeptDocument` lets it go).
    */
   openForPages?: boolean;
 }
@@ -56,17 +56,18 @@ export async function loadPdfFile(file: File, options: LoadPdfOptions = {}): Pro
   }
   checkPdfHeader(bytes, file.name);
   const id = randomId();
-  // The renderer is loaded only where pages are shown.
-  const pageViews = options.openForPages ? import('../pages/pdfDocumentCache') : null;
-  pageViews?.then(({ getPdfDocument }) => getPdfDocument(id, bytes)).catch(() => {});
   let pageCount: number;
   try {
     // A damaged page tree only shows when the pages are counted, so counting belongs here too.
     // The worker loads a copy, so a large document does not hold up the page.
     pageCount = await countPdfPagesInWorker(bytes, options.openForPages ? id : undefined);
   } catch (error) {
-    pageViews?.then(({ forgetPdfDocument }) => forgetPdfDocument(id)).catch(() => {});
     throw new Error(describePdfLoadError(error, file.name));
+  }
+  if (options.openForPages) {
+    // The renderer is loaded only where pages are shown. Opening it beside the count would have
+    // the two readers share the processor and the card wait for both.
+    void import('../pages/pdfDocumentCache').then(({ getPdfDocument }) => getPdfDocument(id, bytes).catch(() => {}));
   }
   return {
     id,

@@ -4,7 +4,6 @@ import { PDFDocument } from 'pdf-lib';
 
 const renderer = vi.hoisted(() => ({
   getPdfDocument: vi.fn(() => new Promise(() => {})),
-  forgetPdfDocument: vi.fn(),
 }));
 vi.mock('../pages/pdfDocumentCache', () => renderer);
 
@@ -19,7 +18,7 @@ async function pdfFile(name: string, pages: number) {
 afterEach(() => vi.clearAllMocks());
 
 describe('loadPdfFile opening the document for its page views', () => {
-  it('opens it under the record\'s id, with bytes of its own, only when asked', async () => {
+  it('opens it under the record\'s id, only when asked', async () => {
     const plain = await loadPdfFile(await pdfFile('a.pdf', 2));
 
     const doc = await loadPdfFile(await pdfFile('b.pdf', 3), { openForPages: true });
@@ -27,15 +26,15 @@ describe('loadPdfFile opening the document for its page views', () => {
     await vi.waitFor(() => expect(renderer.getPdfDocument).toHaveBeenCalledWith(doc.id, doc.arrayBuffer));
     // The first document, loaded without asking, was never opened.
     expect(renderer.getPdfDocument).toHaveBeenCalledTimes(1);
-    expect(renderer.forgetPdfDocument).not.toHaveBeenCalled();
     expect(plain.id).not.toBe(doc.id);
   });
 
-  it('closes it again when the intake fails', async () => {
+  it('opens nothing when the intake fails', async () => {
     const broken = new File(['%PDF-1.7\nnothing else'], 'broken.pdf', { type: 'application/pdf' });
     await expect(loadPdfFile(broken, { openForPages: true })).rejects.toThrow('"broken.pdf"');
-    await vi.waitFor(() => expect(renderer.forgetPdfDocument).toHaveBeenCalled());
-    const [[id]] = renderer.getPdfDocument.mock.calls as unknown as [[string]];
-    expect(renderer.forgetPdfDocument).toHaveBeenCalledWith(id);
+    // The next intake's opening is the first, so the failed one opened nothing.
+    const doc = await loadPdfFile(await pdfFile('c.pdf', 1), { openForPages: true });
+    await vi.waitFor(() => expect(renderer.getPdfDocument).toHaveBeenCalled());
+    expect(renderer.getPdfDocument.mock.calls).toEqual([[doc.id, doc.arrayBuffer]]);
   });
 });
