@@ -1,7 +1,7 @@
-import { PDFDocument } from 'pdf-lib';
 import type { DocumentFile } from './documentFile';
 import { isPdfFile } from './fileKinds';
 import { randomId } from '../randomId';
+import { countPdfPagesInWorker } from '../../work/pdfWork';
 
 // These messages are shown as they stand in every language.
 export const FILE_EMPTY_MESSAGE = 'This file is empty.';
@@ -37,7 +37,16 @@ export function describePdfLoadError(error: unknown, name: string): string {
   return `${quoted(name)} could not be opened. It may be corrupted or password-protected.`;
 }
 
-export async function loadPdfFile(file: File): Promise<DocumentFile> {
+export interface LoadPdfOptions {
+  /**
+   * For a screen that shows its thumbnails as soon as a document is loaded: the document is
+   * opened for its page views as soon as it is counted, while the screen draws its card, and the
+   * worker keeps what it read for the screen's saves (`forgetKeptDocument` lets it go).
+   */
+  openForPages?: boolean;
+}
+
+export async function loadPdfFile(file: File, options: LoadPdfOptions = {}): Promise<DocumentFile> {
   checkPdfFileType(file);
   let bytes: ArrayBuffer;
   try {
@@ -46,15 +55,22 @@ export async function loadPdfFile(file: File): Promise<DocumentFile> {
     throw new Error(READ_FAILED_MESSAGE);
   }
   checkPdfHeader(bytes, file.name);
+  const id = randomId();
   let pageCount: number;
   try {
     // A damaged page tree only shows when the pages are counted, so counting belongs here too.
-    pageCount = (await PDFDocument.load(bytes)).getPageCount();
+    // The worker loads a copy, so a large document does not hold up the page.
+    pageCount = await countPdfPagesInWorker(bytes, options.openForPages ? id : undefined);
   } catch (error) {
     throw new Error(describePdfLoadError(error, file.name));
   }
+  if (options.openForPages) {
+    // The renderer is loaded only where pages are shown. Opening it beside the count would have
+    // the two readers share the processor and the card wait for both.
+    void import('../pages/pdfDocumentCache').then(({ getPdfDocument }) => getPdfDocument(id, bytes).catch(() => {}));
+  }
   return {
-    id: randomId(),
+    id,
     name: file.name,
     pageCount,
     sizeBytes: file.size,

@@ -27,6 +27,11 @@ function rendererWorker(): PDFWorker {
   return sharedWorker;
 }
 
+/** Starts the renderer's worker ahead of the first document, so that one does not wait for it. */
+export function startRenderer(): void {
+  rendererWorker();
+}
+
 /** Takes ownership of `data`: the renderer transfers it to its worker, which detaches it. */
 export function openRendererDocument(data: Uint8Array): PDFDocumentLoadingTask {
   return getDocument({

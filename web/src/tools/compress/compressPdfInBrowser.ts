@@ -1,6 +1,6 @@
-import { PDFDocument } from 'pdf-lib';
+import { pagesOfJpegs, resavePdf } from './compressAssembly';
 import { rasterSettings, type BrowserPresetId } from './browserCompressSettings';
-import type { OpenRasterizer } from './pageRasterizer';
+import type { OpenRasterizer, RasterPage } from './pageRasterizer';
 
 /** Progress of the in-page compressor, in percent, with what it is doing. */
 export type BrowserCompressProgress = (percent: number, message: string) => void;
@@ -24,6 +24,9 @@ export interface BrowserCompressResult {
 export interface BrowserCompressDeps {
   openRasterizer: OpenRasterizer;
   pause?: (ms: number) => Promise<void>;
+  /** Where the documents are made: here by default, in the worker from the screen. */
+  resave?: (input: Uint8Array) => Promise<Uint8Array>;
+  assemble?: (pages: RasterPage[]) => Promise<Uint8Array>;
 }
 
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
@@ -31,8 +34,6 @@ const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, 
 function reduction(before: number, after: number): string {
   return before > 0 ? (((before - after) / before) * 100).toFixed(1) : '0.0';
 }
-
-const saveOptions = { useObjectStreams: true, addDefaultPage: false } as const;
 
 /**
  * Compresses a PDF inside the page: a re-save with object streams, and for the lossy presets a
@@ -54,9 +55,10 @@ export async function compressPdfInBrowser(
 
   report(0, 'Initializing compression...');
   report(0, 'Loading PDF...');
-  const source = await PDFDocument.load(input, { ignoreEncryption: true, throwOnInvalidObject: false });
+  const { resave = resavePdf, assemble = pagesOfJpegs } = deps;
+  const resaving = resave(input);
   report(20, 'Optimizing PDF structure...');
-  const resaved = await source.save(saveOptions);
+  const resaved = await resaving;
   report(40, `Lossless optimization: ${reduction(input.length, resaved.length)}% reduction`);
 
   let result: Uint8Array;
@@ -70,18 +72,15 @@ export async function compressPdfInBrowser(
     const rasterizer = await deps.openRasterizer(input.slice());
     let rasterized: Uint8Array;
     try {
-      const output = await PDFDocument.create();
+      const pages: RasterPage[] = [];
       const n = rasterizer.pageCount;
       for (let i = 1; i <= n; i += 1) {
         report(Math.round(45 + (i / n) * 45), `Compressing page ${i}/${n}...`);
-        const page = await rasterizer.renderPage(i, settings);
-        const image = await output.embedJpg(page.jpeg);
-        const target = output.addPage([page.widthPt, page.heightPt]);
-        target.drawImage(image, { x: 0, y: 0, width: page.widthPt, height: page.heightPt });
+        pages.push(await rasterizer.renderPage(i, settings));
         await pause(settings.pauseMs + (i % 10 === 0 ? settings.tenthPagePauseMs : 0));
       }
       report(90, 'Finalizing compression...');
-      rasterized = await output.save(saveOptions);
+      rasterized = await assemble(pages);
     } finally {
       await rasterizer.close();
     }

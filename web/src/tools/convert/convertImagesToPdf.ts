@@ -1,8 +1,9 @@
-import { PDFDocument } from 'pdf-lib';
 import { callCommand, CommandFailure, replyCount } from '../../lib/commandFailure';
-import { addImagePage, embedImage, embedKindOfName } from '../../lib/intake/imagePage';
+import { embedKindOfName } from '../../lib/intake/imagePage';
 import { redrawAsPng } from '../../lib/intake/redrawAsPng';
 import type { ConvertBridge, ImagesToPdfResult } from './convertBridge';
+import { assembleImagesPdfInWorker } from '../../work/pdfWork';
+import type { EmbeddableImage } from './assembleImagesPdf';
 
 export interface ImageSource {
   data: Uint8Array;
@@ -46,22 +47,23 @@ export function imageBytesToPng(data: Uint8Array, filename: string): Promise<Uin
 }
 
 /**
- * Browser mode: builds the PDF in the page, one page per image, each page as large in points as
- * the image in pixels, and hands it to `download` as "converted.pdf".
+ * Browser mode: builds the PDF, one page per image, and hands it to `download` as
+ * "converted.pdf". Images of other kinds are redrawn as PNG here, where a canvas is at hand;
+ * the document itself is made by `assemble` (in the worker).
  */
 export async function convertImagesInBrowser(
   images: readonly ImageSource[],
   onProgress: ConvertProgress,
   download: (pdf: Uint8Array, name: string) => Promise<unknown>,
   toPng: (data: Uint8Array, filename: string) => Promise<Uint8Array> = imageBytesToPng,
+  assemble: (images: EmbeddableImage[], onProgress: ConvertProgress) => Promise<Uint8Array> = assembleImagesPdfInWorker,
 ): Promise<ImagesToPdfResult> {
-  const doc = await PDFDocument.create();
-  for (const [i, { data, filename }] of images.entries()) {
-    const image = await embedImage(doc, embedKindOfName(filename), async () => data, () => toPng(data, filename));
-    addImagePage(doc, image);
-    onProgress((i + 1) / images.length);
+  const embeddable: EmbeddableImage[] = [];
+  for (const { data, filename } of images) {
+    const kind = embedKindOfName(filename);
+    embeddable.push(kind ? { kind, data } : { kind: 'png', data: await toPng(data, filename) });
   }
-  const pdf = await doc.save();
+  const pdf = await assemble(embeddable, onProgress);
   await download(pdf, 'converted.pdf');
   return { outputPath: 'converted.pdf', pageCount: images.length, totalSize: pdf.length };
 }

@@ -1,4 +1,4 @@
-import { useCallback, useRef } from 'react';
+import { useCallback, useEffect, useRef } from 'react';
 import {
   closestCenter,
   DndContext,
@@ -30,9 +30,9 @@ import { useSaveResult } from '../shared/useSaveResult';
 import { togglePageInSelection } from '../shared/togglePageInSelection';
 import { MergeFileCard } from './MergeFileCard';
 import { mergedOutputName, MERGE_FALLBACK_NAME } from './mergedOutputName';
-import { mergePdfs } from './mergePdfs';
 import { useMergeStore } from './mergeStore';
 import { useCustomiseHint } from './useCustomiseHint';
+import { mergePdfsInWorker, pdfWork } from '../../work/pdfWork';
 
 const MERGE_FAILED = 'Something went wrong while merging. Please try again.';
 
@@ -63,6 +63,7 @@ export function MergeTool() {
     useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
   );
   const expandedDuringDrag = useRef<Set<string> | null>(null);
+  useEffect(() => pdfWork.warm(), []);
 
   const onFilesSelected = async (chosen: File[]) => {
     const { documents, failures } = await loadDocuments(chosen);
@@ -94,7 +95,7 @@ export function MergeTool() {
     store.setMergeStatus({ state: 'processing', progress: 0 });
     try {
       const inputs = listed.map((file) => ({ buffer: file.arrayBuffer, selection: store.selectedPages[file.id] ?? 'all' }));
-      const merged = await mergePdfs(inputs, (progress) => {
+      const merged = await mergePdfsInWorker(inputs, (progress) => {
         useMergeStore.getState().setProgress(progress);
         useMergeStore.getState().setMergeStatus({ state: 'processing', progress });
       });

@@ -5,7 +5,7 @@ import { mergePdfs } from './mergePdfs';
 import { makeEncryptedPdf, makeInheritingPdf, makePdf, pageWidthOf, pageWidths, toArrayBuffer } from '../testing/pdfFixtures';
 
 describe('mergePdfs', () => {
-  it('takes the chosen pages of every file in list order and reports progress per file', async () => {
+  it('takes the chosen pages of every file in list order, with progress that rises through copying and writing', async () => {
     const a = toArrayBuffer(await makePdf(3));
     const b = toArrayBuffer(await makePdf(5));
     const progress: number[] = [];
@@ -19,7 +19,12 @@ describe('mergePdfs', () => {
       (p) => progress.push(p),
     );
     expect(await pageWidths(merged)).toEqual([0, 1, 2, 1, 4, 0].map(pageWidthOf));
-    expect(progress).toEqual([0.25, 0.5, 0.75, 1]);
+    // Copying takes the first half, a quarter of it per file, also for the file that adds no
+    // page; the writing of the result moves the second half on to 1.
+    for (const end of [0.125, 0.25, 0.375, 0.5]) expect(progress).toContain(end);
+    expect(progress.some((p) => p > 0.5 && p < 1)).toBe(true);
+    expect(progress.at(-1)).toBe(1);
+    expect(progress.every((p, i) => i === 0 || p > progress[i - 1])).toBe(true);
     // The sources stay usable: the merge never detaches or changes the caller's buffers.
     expect(a.byteLength).toBeGreaterThan(0);
     expect((await PDFDocument.load(a)).getPageCount()).toBe(3);

@@ -11,6 +11,7 @@ import { formatFileSize } from '../../lib/intake/formatFileSize';
 import { randomId } from '../../lib/randomId';
 import { selectedPageCount } from '../../lib/intake/selectedPageCount';
 import { pageIndexRange } from '../../lib/pages/pageRange';
+import { startRenderer } from '../../lib/pages/pdfRenderer';
 import { releaseFileRenders } from '../../lib/pages/thumbnailCache';
 import { usePreviewStore } from '../../stores/previewStore';
 import { addToast } from '../../stores/toastStore';
@@ -22,12 +23,12 @@ import { HandOffButton, SavePanel } from '../shared/SavePanel';
 import { togglePageInSelection } from '../shared/togglePageInSelection';
 import { useSaveResult } from '../shared/useSaveResult';
 import { ORGANISE_FALLBACK_NAME, organisedOutputName, splitFileName } from './organiseFileNames';
-import { organisePdf } from './organisePdf';
 import { useOrganiseStore } from './organiseStore';
 import { RenamePanel } from './RenamePanel';
 import { useIncomingTransfer } from '../useIncomingTransfer';
 import { SAVE_FILES_FAILED, saveSplitFiles, type SaveSplitOutcome } from './saveSplitFiles';
-import { splitPdfPages, type SplitPageFile } from './splitPdfPages';
+import type { SplitPageFile } from './splitPdfPages';
+import { forgetKeptDocument, organisePdfInWorker, pdfWork, splitPdfPagesInWorker } from '../../work/pdfWork';
 
 const ORGANISE_FAILED = 'Something went wrong. Please try again.';
 
@@ -38,7 +39,10 @@ const stillLoaded = (fileId: string) => useOrganiseStore.getState().file?.id ===
 
 function replaceDocument(next: DocumentFile) {
   const current = useOrganiseStore.getState().file;
-  if (current) releaseFileRenders(current.id);
+  if (current) {
+    releaseFileRenders(current.id);
+    forgetKeptDocument(current.id);
+  }
   useOrganiseStore.getState().setFile(next);
 }
 
@@ -78,6 +82,12 @@ export function OrganiseTool() {
     }),
   );
 
+  // A document chosen here is read by both workers at once: start them while the dialog is open.
+  useEffect(() => {
+    pdfWork.warm();
+    startRenderer();
+  }, []);
+
   const fileId = file?.id;
   useEffect(() => {
     const { file: current } = useOrganiseStore.getState();
@@ -97,13 +107,16 @@ export function OrganiseTool() {
   }, [fileId, closeResult]);
 
   const onFilesSelected = async (chosen: File[]) => {
-    const { documents, failures } = await loadDocuments(chosen.slice(0, 1));
+    const { documents, failures } = await loadDocuments(chosen.slice(0, 1), { openForPages: true });
     if (documents[0]) replaceDocument(documents[0]);
     for (const message of failures) addToast(message);
   };
 
   const removeDocument = () => {
-    if (file) releaseFileRenders(file.id);
+    if (file) {
+      releaseFileRenders(file.id);
+      forgetKeptDocument(file.id);
+    }
     actions.clearFile();
   };
 
@@ -124,12 +137,12 @@ export function OrganiseTool() {
     const { pageOrder: order, selectedPages: selection, rotations: turns } = useOrganiseStore.getState();
     startJob();
     try {
-      const bytes = await organisePdf(file.arrayBuffer, {
+      const bytes = await organisePdfInWorker(file.arrayBuffer, {
         pageOrder: order,
         selectedPages: selection,
         rotations: turns,
         onProgress: (p) => stillLoaded(file.id) && reportProgress(p),
-      });
+      }, file.id);
       if (!stillLoaded(file.id)) return;
       const name = organisedOutputName(file.name);
       const handOff = {
@@ -157,7 +170,7 @@ export function OrganiseTool() {
     startJob();
     setSplitProgress(null);
     try {
-      const pages = await splitPdfPages(file.arrayBuffer, {
+      const pages = await splitPdfPagesInWorker(file.arrayBuffer, {
         pageOrder: order,
         selectedPages: selection,
         rotations: turns,
@@ -166,7 +179,7 @@ export function OrganiseTool() {
           setSplitProgress({ current: Math.round(p * total), total });
           reportProgress(p);
         },
-      });
+      }, file.id);
       if (!stillLoaded(file.id)) return;
       setSplitFiles(pages);
       setSplitNames(pages.map((page) => splitFileName(file.name, page.pageNumber)));

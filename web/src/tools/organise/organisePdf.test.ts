@@ -9,7 +9,7 @@ const ownRotation = (doc: PDFDocument, index: number) =>
   doc.getPage(index).node.lookupMaybe(PDFName.of('Rotate'), PDFNumber)?.asNumber();
 
 describe('organisePdf', () => {
-  it('keeps the selected pages in page order and reports each page', async () => {
+  it('keeps the selected pages in page order and reports each page copied, then the writing', async () => {
     const source = toArrayBuffer(await makePdf(3));
     const progress: number[] = [];
     const bytes = await organisePdf(source, {
@@ -19,7 +19,9 @@ describe('organisePdf', () => {
       onProgress: (p) => progress.push(p),
     });
     expect(await pageWidths(bytes)).toEqual([pageWidthOf(2), pageWidthOf(1)]);
-    expect(progress).toEqual([0.5, 1]);
+    expect(progress.slice(0, 2)).toEqual([0.25, 0.5]);
+    expect(progress.slice(2).every((p, i) => p > [0.5, ...progress.slice(2)][i] && p <= 1)).toBe(true);
+    expect(progress.at(-1)).toBe(1);
   });
 
   it('adds the rotation to the source rotation without reducing it', async () => {

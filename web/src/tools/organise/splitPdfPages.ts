@@ -1,4 +1,5 @@
 import { PDFDocument } from 'pdf-lib';
+import { loadPdf, saveWithProgress } from '../../work/pdfProgress';
 import { addedRotation, applyAddedRotation, outputPageIndices, type OrganiseOptions } from './outputPages';
 
 export interface SplitPageFile {
@@ -9,8 +10,8 @@ export interface SplitPageFile {
 }
 
 /** One single-page PDF per kept page, in output order, made one after another. */
-export async function splitPdfPages(bytes: ArrayBuffer, options: OrganiseOptions): Promise<SplitPageFile[]> {
-  const source = await PDFDocument.load(bytes);
+export async function splitPdfPages(document: ArrayBuffer | PDFDocument, options: OrganiseOptions): Promise<SplitPageFile[]> {
+  const source = document instanceof PDFDocument ? document : await loadPdf(document);
   const order = outputPageIndices(options);
   const files: SplitPageFile[] = [];
   for (const [position, sourceIndex] of order.entries()) {
@@ -20,7 +21,7 @@ export async function splitPdfPages(bytes: ArrayBuffer, options: OrganiseOptions
     const [page] = await single.copyPages(source, [sourceIndex]);
     applyAddedRotation(page, addedRotation(options, sourceIndex));
     single.addPage(page);
-    files.push({ pageNumber: position + 1, data: await single.save() });
+    files.push({ pageNumber: position + 1, data: await saveWithProgress(single) });
   }
   return files;
 }

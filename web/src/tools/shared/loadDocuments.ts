@@ -1,6 +1,6 @@
 import { imageToPdfFile } from '../../lib/intake/imageToPdfFile';
 import { isConvertibleImage } from '../../lib/intake/fileKinds';
-import { loadPdfFile } from '../../lib/intake/loadPdfFile';
+import { loadPdfFile, type LoadPdfOptions } from '../../lib/intake/loadPdfFile';
 import type { DocumentFile } from '../../lib/intake/documentFile';
 
 /**
@@ -8,12 +8,15 @@ import type { DocumentFile } from '../../lib/intake/documentFile';
  * does not stop the others: its message is collected, in order, for the caller to show once the
  * loaded ones are in place.
  */
-export async function loadDocuments(files: readonly File[]): Promise<{ documents: DocumentFile[]; failures: string[] }> {
+export async function loadDocuments(
+  files: readonly File[],
+  options: LoadPdfOptions = {},
+): Promise<{ documents: DocumentFile[]; failures: string[] }> {
   const documents: DocumentFile[] = [];
   const failures: string[] = [];
   for (const file of files) {
     try {
-      documents.push(isConvertibleImage(file) ? await imageToPdfFile(file) : await loadPdfFile(file));
+      documents.push(isConvertibleImage(file) ? await imageToPdfFile(file) : await loadPdfFile(file, options));
     } catch (error) {
       failures.push(error instanceof Error ? error.message : `Failed to read ${file.name}`);
     }
