@@ -4,8 +4,9 @@ import { describe, expect, it, vi } from 'vitest';
 import type { ConvertBridge } from './convertBridge';
 import { convertImagesInBrowser, convertImagesToPdf } from './convertImagesToPdf';
 
-/** An RGB PNG of the given size, all grey. */
-function png(width: number, height: number): Uint8Array {
+/** An RGB (or, with `alpha`, RGBA) PNG of the given size, all grey. */
+function png(width: number, height: number, alpha = false): Uint8Array {
+  const channels = alpha ? 4 : 3;
   const chunk = (type: string, data: Uint8Array) => {
     const body = Uint8Array.from([...type].map((c) => c.charCodeAt(0)).concat(...data));
     const out = new Uint8Array(12 + data.length);
@@ -18,9 +19,9 @@ function png(width: number, height: number): Uint8Array {
   const ihdr = new Uint8Array(13);
   new DataView(ihdr.buffer).setUint32(0, width);
   new DataView(ihdr.buffer).setUint32(4, height);
-  ihdr.set([8, 2, 0, 0, 0], 8);
-  const rows = new Uint8Array(height * (1 + width * 3)).fill(128);
-  for (let y = 0; y < height; y += 1) rows[y * (1 + width * 3)] = 0;
+  ihdr.set([8, alpha ? 6 : 2, 0, 0, 0], 8);
+  const rows = new Uint8Array(height * (1 + width * channels)).fill(128);
+  for (let y = 0; y < height; y += 1) rows[y * (1 + width * channels)] = 0;
   const parts = [
     Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk('IHDR', ihdr),
@@ -65,14 +66,15 @@ describe('convertImagesToPdf', () => {
         { data: png(40, 10), filename: 'wide.PNG' },
         { data: jpeg30x20, filename: 'photo.JPG' },
         { data: new Uint8Array([1, 2, 3]), filename: 'anim.gif' },
+        { data: png(6, 6, true), filename: 'clear.png' },
       ],
       (p) => progress.push(p),
       download,
       toPng,
     );
-    expect(toPng).toHaveBeenCalledTimes(1);
-    expect(toPng.mock.calls[0][1]).toBe('anim.gif');
-    expect(progress).toEqual([1 / 3, 2 / 3, 1]);
+    // Redrawn over white on the page: the GIF, and the PNG that may be transparent.
+    expect(toPng.mock.calls.map((call) => call[1])).toEqual(['anim.gif', 'clear.png']);
+    expect(progress).toEqual([1 / 4, 2 / 4, 3 / 4, 1]);
     const [saved, name] = download.mock.calls[0] as [Uint8Array, string];
     expect(name).toBe('converted.pdf');
     const doc = await PDFDocument.load(saved);
@@ -80,7 +82,8 @@ describe('convertImagesToPdf', () => {
       [40, 10],
       [30, 20],
       [5, 7],
+      [5, 7],
     ]);
-    expect(result).toEqual({ outputPath: 'converted.pdf', pageCount: 3, totalSize: saved.length });
+    expect(result).toEqual({ outputPath: 'converted.pdf', pageCount: 4, totalSize: saved.length });
   });
 });

@@ -1,5 +1,6 @@
 import { callCommand, CommandFailure, replyCount } from '../../lib/commandFailure';
 import { embedKindOfName } from '../../lib/intake/imagePage';
+import { pngHasAlpha } from '../../lib/intake/pngAlpha';
 import { redrawAsPng } from '../../lib/intake/redrawAsPng';
 import type { ConvertBridge, ImagesToPdfResult } from './convertBridge';
 import { assembleImagesPdfInWorker } from '../../work/pdfWork';
@@ -48,8 +49,9 @@ export function imageBytesToPng(data: Uint8Array, filename: string): Promise<Uin
 
 /**
  * Browser mode: builds the PDF, one page per image, and hands it to `download` as
- * "converted.pdf". Images of other kinds are redrawn as PNG here, where a canvas is at hand;
- * the document itself is made by `assemble` (in the worker).
+ * "converted.pdf". Images of other kinds, and PNGs that may be transparent, are redrawn as PNG
+ * over white here, where a canvas is at hand; the document itself is made by `assemble` (in the
+ * worker).
  */
 export async function convertImagesInBrowser(
   images: readonly ImageSource[],
@@ -61,7 +63,9 @@ export async function convertImagesInBrowser(
   const embeddable: EmbeddableImage[] = [];
   for (const { data, filename } of images) {
     const kind = embedKindOfName(filename);
-    embeddable.push(kind ? { kind, data } : { kind: 'png', data: await toPng(data, filename) });
+    // A PNG that may be transparent is laid over white here too: the worker has no canvas.
+    const direct = kind === 'jpeg' || (kind === 'png' && !pngHasAlpha(data)) ? kind : null;
+    embeddable.push(direct ? { kind: direct, data } : { kind: 'png', data: await toPng(data, filename) });
   }
   const pdf = await assemble(embeddable, onProgress);
   await download(pdf, 'converted.pdf');
