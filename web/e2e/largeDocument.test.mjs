@@ -4,7 +4,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { PDFDocument, StandardFonts } from 'pdf-lib';
-import { chooseFiles, describePages, downloadOf, openTool, pageWidthOf } from './toolFixtures.mjs';
+import { chooseFiles, describePages, downloadOf, openTool, pageWidthOf, shownPageOrder } from './toolFixtures.mjs';
 import { files, page, setUpToolTests } from './toolSession.mjs';
 
 const PAGES = 3000;
@@ -24,13 +24,7 @@ async function textPdf(pageCount) {
 
 setUpToolTests({ documents: { 'manual.pdf': textPdf(PAGES) } });
 
-/** Source page numbers of the shown thumbnails, in their shown order. */
-const shownOrder = () =>
-  page.evaluate(() =>
-    [...document.querySelectorAll('[aria-label]')]
-      .map((node) => /^Page (\d+), (selected|deselected)$/.exec(node.getAttribute('aria-label')))
-      .filter(Boolean)
-      .map((match) => Number(match[1])));
+const shownOrder = () => shownPageOrder(page);
 
 describe('A large document', () => {
   it('keeps the page answering while Organise saves it, with progress that moves', async () => {

@@ -9,6 +9,7 @@ import {
   openTool,
   pageWidthOf,
   pdfBytes,
+  shownPageOrder,
 } from './toolFixtures.mjs';
 import { files, page, setUpToolTests } from './toolSession.mjs';
 
@@ -24,13 +25,7 @@ setUpToolTests({
 function saveOneButton(count) {
   return page.getByRole('button', { name: `Save as one PDF — ${count} page${count === 1 ? '' : 's'}` });
 }
-/** Source page numbers of the thumbnails in their shown order. */
-const shownOrder = () =>
-  page.evaluate(() =>
-    [...document.querySelectorAll('[aria-label]')]
-      .map((node) => /^Page (\d+), (selected|deselected)$/.exec(node.getAttribute('aria-label')))
-      .filter(Boolean)
-      .map((match) => Number(match[1])));
+const shownOrder = () => shownPageOrder(page);
 const toolbar = (name) => page.getByRole('button', { name, exact: true });
 /** A key pressed with the focus outside any field. */
 const pressOnPage = async (keys) => {

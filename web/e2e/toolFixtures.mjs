@@ -46,6 +46,15 @@ export async function chooseFiles(page, paths) {
   await chooser.setFiles(paths);
 }
 
+/** Source page numbers of the shown thumbnails, in their shown order. */
+export function shownPageOrder(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll('[aria-label]')]
+      .map((node) => /^Page (\d+), (selected|deselected)$/.exec(node.getAttribute('aria-label')))
+      .filter(Boolean)
+      .map((match) => Number(match[1])));
+}
+
 export async function openTool(page, label) {
   await page.getByTestId('tool-grid').getByRole('button', { name: new RegExp(`^${label}`) }).click();
 }
