@@ -99,8 +99,9 @@ engine_best() {
 }
 
 echo "== making inputs in $work"
-python3 - "$work/text.pdf" <<'PY'
+PYTHONPATH="$root/bench" python3 - "$work/text.pdf" <<'PY'
 import sys
+from pdf_file import pdf_file
 # 40 Letter pages of justified Helvetica and Times text, rules and filled shapes.
 words = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
          "incididunt ut labore et dolore magna aliqua ut enim ad minim veniam quis").split()
@@ -133,16 +134,7 @@ for p in range(40):
 objects[pages_num - 1] = b"<< /Type /Pages /Kids [%s] /Count %d >>" % (
     b" ".join(b"%d 0 R" % k for k in kids), len(kids))
 root = add(b"<< /Type /Catalog /Pages %d 0 R >>" % pages_num)
-out = bytearray(b"%PDF-1.4\n")
-offsets = []
-for i, body in enumerate(objects, 1):
-    offsets.append(len(out))
-    out += b"%d 0 obj\n" % i + body + b"\nendobj\n"
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-for off in offsets:
-    out += b"%010d 00000 n \n" % off
-out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, root, xref)
+out = pdf_file(objects, root=root, version=b"1.4")
 open(sys.argv[1], "wb").write(out)
 PY
 mkdir -p "$work/jpeg" "$work/png"

@@ -19,22 +19,10 @@ command -v python3 >/dev/null || { echo "missing python3" >&2; exit 2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/folvane-hostile.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work" <<'PY'
+PYTHONPATH="$here" python3 - "$work" <<'PY'
 import struct, subprocess, sys, zlib
+from pdf_file import pdf_file as pdf
 work = sys.argv[1]
-
-def pdf(objects):
-    out = bytearray(b"%PDF-1.7\n")
-    offsets = []
-    for i, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % i + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-    for o in offsets:
-        out += b"%010d 00000 n \n" % o
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-    return bytes(out)
 
 def stream(dict_text, data):
     return b"<< " + dict_text + b" /Length %d >>\nstream\n" % len(data) + data + b"\nendstream"
