@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { PDFDocument } from 'pdf-lib';
-import { startBrowser } from './harness.mjs';
+import { pickUpWithKeyboard, startBrowser } from './harness.mjs';
 import { bmpImage, encryptedPdf, imageFilters, numberedPdf, truncatedPdf } from './documentFixtures.mjs';
 
 const webDir = fileURLToPath(new URL('..', import.meta.url));
@@ -243,12 +243,9 @@ describe('thumbnails and selection', () => {
     // The preview is open, as in Organise: its page keys must not act during a keyboard move.
     const preview = page.getByTestId('page-preview');
     await preview.getByText('Page 1 of 120').waitFor();
-    const first = page.locator('[data-sortable-page="0"]');
-    await first.focus();
-    await page.keyboard.press('Space');
+    await pickUpWithKeyboard(page, page.locator('[data-sortable-page="0"]'));
     await page.waitForSelector('[data-sortable-page="0"][aria-pressed="true"]');
     await page.keyboard.press('ArrowRight');
-    await page.waitForFunction(() => document.querySelector('[data-sortable-page="0"]').style.transform !== '');
     // Drop only once the drag library has taken the new place as its target.
     await page.waitForFunction(() =>
       [...document.querySelectorAll('[id^="DndLiveRegion"]')].some((el) => /^Page 1 is over Page 2\.$/.test(el.textContent)),

@@ -128,3 +128,18 @@ export function watchConsole(page) {
   page.on('pageerror', (error) => page.problems.push(`pageerror: ${error.message}`));
   return page;
 }
+
+/**
+ * Picks up a sortable item from the keyboard (focus, Space) and returns once the drag library
+ * has measured where it can go: until then it swallows arrow keys, and a loaded machine can
+ * deliver the next key first.
+ */
+export async function pickUpWithKeyboard(page, handle) {
+  await handle.focus();
+  await page.keyboard.press('Space');
+  // The moved item gets its transform only once its place and its neighbours' are measured.
+  await page.waitForFunction(() => {
+    for (let el = document.activeElement; el; el = el.parentElement) if (el.style?.transform) return true;
+    return false;
+  });
+}

@@ -12,6 +12,7 @@ import {
   pdfBytes,
   pngBytes,
 } from './toolFixtures.mjs';
+import { pickUpWithKeyboard } from './harness.mjs';
 import { files, page, setUpToolTests } from './toolSession.mjs';
 
 setUpToolTests({
@@ -114,8 +115,7 @@ describe('Merge', () => {
     // Keyboard: pick up the first card, move it down one place, drop it.
     const handle = (i) => cards().nth(i).getByRole('button', { name: /^Reorder / });
     // Each step waits for the drag library's live announcement before the next key.
-    await handle(0).focus();
-    await page.keyboard.press('Space');
+    await pickUpWithKeyboard(page, handle(0));
     await waitForAnnouncement('Picked up report_a.pdf.');
     await page.keyboard.press('ArrowDown');
     await waitForAnnouncement('report_a.pdf is over report_b.pdf.');

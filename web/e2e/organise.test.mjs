@@ -11,6 +11,7 @@ import {
   pdfBytes,
   shownPageOrder,
 } from './toolFixtures.mjs';
+import { pickUpWithKeyboard } from './harness.mjs';
 import { files, page, setUpToolTests } from './toolSession.mjs';
 
 setUpToolTests({
@@ -160,8 +161,7 @@ describe('Organise', () => {
     const liveText = () => page.locator('[id^="DndLiveRegion"]').textContent();
     const heard = (text) =>
       page.waitForFunction((t) => document.querySelector('[id^="DndLiveRegion"]')?.textContent === t, text);
-    await page.locator('[data-sortable-page="0"]').focus();
-    await page.keyboard.press('Space');
+    await pickUpWithKeyboard(page, page.locator('[data-sortable-page="0"]'));
     await heard('Picked up Page 1.');
     await page.keyboard.press('ArrowRight');
     await heard('Page 1 is over Page 2.');
