@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "bench_command.h"
 #include "asset_table_builder.h"
-#include "builtin_assets.h"
+#include "bench_command.h"
+#include "context/builtin_assets.h"
 
 namespace folvane::bench {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "bench_command.h"
-#include "command_arguments.h"
+#include "commands/command_arguments.h"
+#include "commands/wire_reader.h"
+#include "commands/wire_writer.h"
 #include "compress/compress.h"
-#include "wire_reader.h"
-#include "wire_writer.h"
 
 namespace folvane::bench {
 namespace {

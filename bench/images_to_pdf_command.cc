@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench_command.h"
+#include "commands/wire_writer.h"
 #include "convert/convert.h"
-#include "wire_writer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "bench_command.h"
+#include "commands/wire_writer.h"
 #include "convert/convert.h"
-#include "wire_writer.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench_command.h"
-#include "wire_reader.h"
-#include "wire_writer.h"
+#include "commands/wire_reader.h"
+#include "commands/wire_writer.h"
 
 namespace folvane::bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/records.h"
+#include "support/records.h"
 
 namespace folvane {
 

@@ -2,14 +2,12 @@
 #include <system_error>
 
 #include "compress/compress.h"
-#include "compress/working_names.h"
 #include "support/file_io.h"
 #include "support/unix_millis.h"
+#include "support/working_files.h"
 
 namespace folvane {
 
-using compress::make_private_folder;
-using compress::working_file_name;
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,11 +6,11 @@
 #include "compress/compress.h"
 #include "compress/compression_preset.h"
 #include "compress/copy_error.h"
+#include "compress/edited_pdf.h"
 #include "compress/image_pass.h"
 #include "compress/info_stripping.h"
 #include "compress/interactive_removal.h"
 #include "compress/page_promise.h"
-#include "compress/pdf_document.h"
 #include "compress/saving.h"
 #include "compress/stream_deflate_pass.h"
 #include "support/pdf_readback.h"
@@ -22,7 +22,7 @@ using compress::compression_preset;
 using compress::CompressionPreset;
 using compress::deflate_unfiltered_streams;
 using compress::map_copy_error;
-using compress::PdfDocument;
+using compress::EditedPdf;
 using compress::percent_saved;
 using compress::promised_page_count;
 using compress::remove_annotations_and_form;
@@ -53,7 +53,7 @@ std::expected<CompressResult, std::string> compress_pdf_file(const std::string& 
   if (!original_size) return std::unexpected("Failed to read file: " + original_size.error());
 
   // Reads regular files only: a device or a FIFO would be read without end, or waited on.
-  auto document = PdfDocument::load(input_path);
+  auto document = EditedPdf::load(input_path);
   if (!document) return std::unexpected("Failed to load PDF: " + document.error());
 
   std::size_t pages = 0;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "security_settings.h"
-#include "url.h"
-#include "window_settings.h"
+#include "context/security_settings.h"
+#include "context/url.h"
+#include "context/window_settings.h"
 
 namespace folvane {
 

@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "app_configuration.h"
-#include "asset_table.h"
-#include "context_permissions.h"
-#include "package_details.h"
-#include "window_icon.h"
+#include "context/app_configuration.h"
+#include "context/asset_table.h"
+#include "context/context_permissions.h"
+#include "context/package_details.h"
+#include "context/window_icon.h"
 
 namespace folvane {
 

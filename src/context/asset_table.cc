@@ -1,6 +1,6 @@
-#include "asset_table.h"
+#include "context/asset_table.h"
 
-#include "brotli_stream.h"
+#include "context/brotli_stream.h"
 
 namespace folvane {
 

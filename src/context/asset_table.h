@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "perfect_hash.h"
+#include "context/perfect_hash.h"
 
 namespace folvane {
 

@@ -1,4 +1,4 @@
-#include "authority.h"
+#include "context/authority.h"
 
 #include <algorithm>
 

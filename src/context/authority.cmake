@@ -18,7 +18,7 @@ set(folvane_authority_sources
   ${CMAKE_CURRENT_LIST_DIR}/manifests.cc)
 add_library(folvane_authority STATIC ${folvane_authority_sources} ${folvane_authority_generated})
 add_library(folvane::authority ALIAS folvane_authority)
-target_include_directories(folvane_authority PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(folvane_authority PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 target_compile_features(folvane_authority PUBLIC cxx_std_23)
 
 # The folder's context library may gather every source here; the authority belongs to

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "authority_data.h"
-#include "authority_glob.h"
+#include "context/authority_data.h"
+#include "context/authority_glob.h"
 
 namespace folvane {
 

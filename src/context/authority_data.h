@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "manifests.h"
+#include "context/manifests.h"
 
 namespace folvane {
 

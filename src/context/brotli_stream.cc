@@ -1,4 +1,4 @@
-#include "brotli_stream.h"
+#include "context/brotli_stream.h"
 
 #include <brotli/decode.h>
 

@@ -1,7 +1,7 @@
 // The embedded page, as the build generates it from dist/.
 #pragma once
 
-#include "asset_table.h"
+#include "context/asset_table.h"
 
 namespace folvane {
 

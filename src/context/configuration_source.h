@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "security_settings.h"
-#include "window_icon.h"
-#include "window_settings.h"
+#include "context/security_settings.h"
+#include "context/window_icon.h"
+#include "context/window_settings.h"
 
 namespace folvane {
 

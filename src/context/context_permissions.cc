@@ -1,4 +1,4 @@
-#include "context_permissions.h"
+#include "context/context_permissions.h"
 
 namespace folvane {
 

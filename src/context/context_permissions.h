@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "authority.h"
-#include "manifests.h"
+#include "context/authority.h"
+#include "context/manifests.h"
 
 namespace folvane {
 

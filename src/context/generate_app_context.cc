@@ -1,9 +1,9 @@
-#include "generate_app_context.h"
+#include "context/generate_app_context.h"
 
 #include <algorithm>
 
-#include "configuration_source.h"
-#include "panic.h"
+#include "context/configuration_source.h"
+#include "context/panic.h"
 
 namespace folvane {
 namespace {

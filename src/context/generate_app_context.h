@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "app_context.h"
-#include "asset_table.h"
+#include "context/app_context.h"
+#include "context/asset_table.h"
 
 namespace folvane {
 

@@ -1,4 +1,4 @@
-#include "manifests.h"
+#include "context/manifests.h"
 
 #include <algorithm>
 

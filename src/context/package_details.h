@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "semantic_version.h"
+#include "context/semantic_version.h"
 
 namespace folvane {
 

@@ -1,6 +1,6 @@
-#include "perfect_hash.h"
+#include "context/perfect_hash.h"
 
-#include "siphash.h"
+#include "context/siphash.h"
 
 namespace folvane {
 

@@ -1,4 +1,4 @@
-#include "semantic_version.h"
+#include "context/semantic_version.h"
 
 #include <charconv>
 

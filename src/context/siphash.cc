@@ -1,4 +1,4 @@
-#include "siphash.h"
+#include "context/siphash.h"
 
 #include <bit>
 #include <cstring>

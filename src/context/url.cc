@@ -1,4 +1,4 @@
-#include "url.h"
+#include "context/url.h"
 
 #include <array>
 #include <charconv>

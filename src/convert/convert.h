@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/records.h"
+#include "support/records.h"
 
 namespace folvane {
 

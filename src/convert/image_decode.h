@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "lib/records.h"
+#include "support/records.h"
 
 namespace folvane::convert {
 

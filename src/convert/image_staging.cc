@@ -2,13 +2,12 @@
 #include <string>
 
 #include "convert/convert.h"
-#include "convert/working_names.h"
 #include "support/file_io.h"
 #include "support/unix_millis.h"
+#include "support/working_files.h"
 
 namespace folvane {
 
-using convert::create_working_folder;
 namespace {
 
 // Only the extension of the caller's name is used, and only from its last path component, so a

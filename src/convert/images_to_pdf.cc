@@ -4,8 +4,8 @@
 #include "convert/image_decode.h"
 #include "convert/image_placement.h"
 #include "convert/jpeg_header.h"
-#include "convert/pdf_document.h"
 #include "convert/pdf_output.h"
+#include "convert/pdf_writer.h"
 #include "convert/zlib_deflate.h"
 #include "support/file_io.h"
 
@@ -16,7 +16,7 @@ using convert::DeflateError;
 using convert::make_stream;
 using convert::place_image;
 using convert::PdfDictionary;
-using convert::PdfDocument;
+using convert::PdfWriter;
 using convert::PdfObject;
 using convert::read_file_into;
 using convert::StreamData;
@@ -77,7 +77,7 @@ std::expected<ImagesToPdfResult, std::string> build_pdf_from_images(
   if (auto apart = refuse_output_among_inputs(image_paths, output_path); !apart)
     return std::unexpected(apart.error());
 
-  PdfDocument document("1.5");
+  PdfWriter document("1.5");
   ZlibDeflater pixels_deflater(6);
   const std::uint32_t pages_number = document.reserve();
   std::string kids;

@@ -3,13 +3,12 @@
 
 #include "convert/convert.h"
 #include "convert/export_naming.h"
-#include "convert/working_names.h"
 #include "support/unix_millis.h"
+#include "support/working_files.h"
 
 namespace folvane {
 
 using convert::utf8_file_stem;
-using convert::write_working_file;
 
 std::expected<std::vector<PageImage>, std::string> pdf_to_images_bytes_blocking(
     ProgressSink& sink, const Bytes& data, const std::string& output_dir,

@@ -14,7 +14,7 @@ std::expected<void, std::string> refuse_output_among_inputs(const std::vector<st
   return {};
 }
 
-std::expected<void, std::string> save_pdf_output(const PdfDocument& document,
+std::expected<void, std::string> save_pdf_output(const PdfWriter& document,
                                                  const std::string& output_path,
                                                  std::size_t pages) {
   auto output = SafeOutput::create(output_path);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/pdf_document.h"
+#include "convert/pdf_writer.h"
 
 namespace folvane::convert {
 
@@ -18,7 +18,7 @@ std::expected<void, std::string> refuse_output_among_inputs(const std::vector<st
 
 // Writes `document` beside `output_path`, reads it back, and only then renames it over the
 // path; on any failure the path is as it was. Fails with "Failed to save PDF: " and the cause.
-std::expected<void, std::string> save_pdf_output(const PdfDocument& document,
+std::expected<void, std::string> save_pdf_output(const PdfWriter& document,
                                                  const std::string& output_path,
                                                  std::size_t pages);
 

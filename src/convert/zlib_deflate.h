@@ -7,8 +7,8 @@
 
 #include <zlib.h>
 
-#include "lib/records.h"
 #include "support/byte_buffer.h"
+#include "support/records.h"
 
 namespace folvane::convert {
 

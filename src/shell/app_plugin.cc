@@ -1,6 +1,6 @@
-#include "app_context.h"
-#include "core_plugins.h"
-#include "json_string.h"
+#include "context/app_context.h"
+#include "shell/core_plugins.h"
+#include "support/json_string.h"
 
 namespace folvane {
 

@@ -1,4 +1,4 @@
-#include "application.h"
+#include "shell/application.h"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <set>
 
-#include "application_state.h"
-#include "asset_scheme.h"
-#include "automation.h"
-#include "core_plugins.h"
-#include "ipc_scheme.h"
-#include "main_thread.h"
-#include "main_window.h"
-#include "panic.h"
-#include "plugin_call_check.h"
-#include "website_data.h"
+#include "commands/main_thread.h"
+#include "context/panic.h"
+#include "shell/application_state.h"
+#include "shell/asset_scheme.h"
+#include "shell/automation.h"
+#include "shell/core_plugins.h"
+#include "shell/ipc_scheme.h"
+#include "shell/main_window.h"
+#include "shell/plugin_call_check.h"
+#include "shell/website_data.h"
 
 namespace folvane {
 namespace {
@@ -30,16 +30,19 @@ struct ViewForAutomation final : AutomationTarget {
 }  // namespace
 
 ApplicationBuilder& ApplicationBuilder::plugin(std::unique_ptr<Plugin> plugin) {
+  registrations_.push_back(std::string("plugin ").append(plugin->name()));
   plugins_.push_back(std::move(plugin));
   return *this;
 }
 
 ApplicationBuilder& ApplicationBuilder::setup(StartupHook hook) {
+  registrations_.push_back("setup");
   setup_ = std::move(hook);
   return *this;
 }
 
 ApplicationBuilder& ApplicationBuilder::invoke_handler(CommandHandler handler) {
+  registrations_.push_back("handler");
   handler_ = std::move(handler);
   return *this;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app_context.h"
-#include "invocation.h"
-#include "plugin.h"
+#include "commands/invocation.h"
+#include "context/app_context.h"
+#include "shell/plugin.h"
 
 namespace folvane {
 
@@ -36,9 +36,12 @@ class ApplicationBuilder {
   std::expected<Application, std::string> build(AppContext context) &&;
 
   const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
+  // What was registered, in calling order: "plugin <name>", "setup", "handler".
+  const std::vector<std::string>& registrations() const { return registrations_; }
 
  private:
   std::vector<std::unique_ptr<Plugin>> plugins_;
+  std::vector<std::string> registrations_;
   StartupHook setup_;
   CommandHandler handler_;
 };

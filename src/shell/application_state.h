@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "application.h"
-#include "automation.h"
-#include "image_resource.h"
+#include "shell/application.h"
+#include "shell/automation.h"
+#include "shell/image_resource.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitWebContext WebKitWebContext;

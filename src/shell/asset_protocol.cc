@@ -1,6 +1,6 @@
-#include "asset_protocol.h"
+#include "shell/asset_protocol.h"
 
-#include "mime_type.h"
+#include "shell/mime_type.h"
 
 namespace folvane {
 namespace {

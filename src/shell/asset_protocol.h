@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "asset_table.h"
+#include "context/asset_table.h"
 
 namespace folvane {
 

@@ -1,11 +1,11 @@
-#include "asset_scheme.h"
+#include "shell/asset_scheme.h"
 
 #include <webkit2/webkit2.h>
 
 #include <string>
 
-#include "asset_protocol.h"
-#include "own_origin.h"
+#include "shell/asset_protocol.h"
+#include "shell/own_origin.h"
 
 namespace folvane {
 namespace {

@@ -1,7 +1,7 @@
 // The scheme the page is served from: folvane://localhost/<path> answers from the asset table.
 #pragma once
 
-#include "asset_table.h"
+#include "context/asset_table.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 

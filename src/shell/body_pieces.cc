@@ -1,4 +1,4 @@
-#include "body_pieces.h"
+#include "shell/body_pieces.h"
 
 #include <algorithm>
 #include <charconv>

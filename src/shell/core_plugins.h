@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "plugin.h"
+#include "shell/plugin.h"
 
 namespace folvane {
 

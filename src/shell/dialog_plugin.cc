@@ -1,4 +1,4 @@
-#include "dialog_plugin.h"
+#include "shell/dialog_plugin.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "json_string.h"
-#include "plugin_arguments.h"
+#include "shell/plugin_arguments.h"
+#include "support/json_string.h"
 
 namespace folvane {
 namespace {

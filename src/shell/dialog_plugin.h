@@ -3,7 +3,7 @@
 // message dialogs.
 #pragma once
 
-#include "plugin.h"
+#include "shell/plugin.h"
 
 namespace folvane {
 

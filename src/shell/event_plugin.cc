@@ -1,5 +1,5 @@
-#include "core_plugins.h"
-#include "plugin_arguments.h"
+#include "shell/core_plugins.h"
+#include "shell/plugin_arguments.h"
 
 namespace folvane {
 

@@ -1,4 +1,4 @@
-#include "fs_plugin.h"
+#include "shell/fs_plugin.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,12 +12,12 @@
 #include <mutex>
 #include <utility>
 
-#include "json_string.h"
+#include "commands/runtime.h"
+#include "shell/plugin_arguments.h"
 #include "support/file_descriptor.h"
+#include "support/json_string.h"
 #include "support/regular_file.h"
 #include "support/safe_output.h"
-#include "plugin_arguments.h"
-#include "runtime.h"
 
 namespace folvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "plugin.h"
+#include "shell/plugin.h"
 
 namespace folvane {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core_plugins.h"
-#include "image_resource.h"
-#include "plugin_arguments.h"
-#include "wire_writer.h"
+#include "commands/wire_writer.h"
+#include "shell/core_plugins.h"
+#include "shell/image_resource.h"
+#include "shell/plugin_arguments.h"
 
 namespace folvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "ipc_scheme.h"
+#include "shell/ipc_scheme.h"
 
 #include <cstring>
 #include <optional>
@@ -7,13 +7,13 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
-#include "body_pieces.h"
-#include "call_timing.h"
-#include "gobject_ptr.h"
-#include "json_string.h"
-#include "own_origin.h"
-#include "reply_stream.h"
+#include "commands/call_timing.h"
+#include "shell/body_pieces.h"
+#include "shell/gobject_ptr.h"
+#include "shell/own_origin.h"
+#include "shell/reply_stream.h"
 #include "support/huge_pages.h"
+#include "support/json_string.h"
 
 namespace folvane {
 namespace {

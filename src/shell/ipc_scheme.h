@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "invocation.h"
+#include "commands/invocation.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "shell/main_window.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "navigation_policy.h"
-#include "own_origin.h"
+#include "shell/navigation_policy.h"
+#include "shell/own_origin.h"
 
 namespace folvane {
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "plugin.h"
-#include "window_icon.h"
-#include "window_settings.h"
+#include "context/window_icon.h"
+#include "context/window_settings.h"
+#include "shell/plugin.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;

@@ -1,4 +1,4 @@
-#include "mime_type.h"
+#include "shell/mime_type.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "navigation_policy.h"
+#include "shell/navigation_policy.h"
 
 #include <webkit2/webkit2.h>
 
-#include "own_origin.h"
+#include "shell/own_origin.h"
 
 namespace folvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "opener_plugin.h"
+#include "shell/opener_plugin.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "file_manager.h"
-#include "json_string.h"
-#include "plugin_arguments.h"
-#include "runtime.h"
+#include "commands/file_manager.h"
+#include "commands/runtime.h"
+#include "shell/plugin_arguments.h"
+#include "support/json_string.h"
 
 namespace folvane {
 namespace {

@@ -3,7 +3,7 @@
 // shift) to an http, https, mailto or tel address goes to the system's handler instead.
 #pragma once
 
-#include "plugin.h"
+#include "shell/plugin.h"
 
 namespace folvane {
 

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "app_context.h"
-#include "core_plugins.h"
-#include "plugin_arguments.h"
+#include "context/app_context.h"
+#include "shell/core_plugins.h"
+#include "shell/plugin_arguments.h"
 
 namespace folvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "plugin.h"
+#include "shell/plugin.h"
 
 namespace folvane {
 

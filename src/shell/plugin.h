@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "invocation.h"
+#include "commands/invocation.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 

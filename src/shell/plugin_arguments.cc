@@ -1,8 +1,8 @@
-#include "plugin_arguments.h"
+#include "shell/plugin_arguments.h"
 
 #include <utility>
 
-#include "wire_reasons.h"
+#include "commands/wire_reasons.h"
 
 namespace folvane {
 

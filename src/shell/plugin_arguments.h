@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "invocation.h"
-#include "wire_reader.h"
+#include "commands/invocation.h"
+#include "commands/wire_reader.h"
 
 namespace folvane {
 

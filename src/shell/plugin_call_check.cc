@@ -1,11 +1,11 @@
-#include "plugin_call_check.h"
+#include "shell/plugin_call_check.h"
 
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "own_origin.h"
-#include "plugin_arguments.h"
+#include "shell/own_origin.h"
+#include "shell/plugin_arguments.h"
 
 namespace folvane {
 namespace {

@@ -5,8 +5,8 @@
 #include <expected>
 #include <string>
 
-#include "authority.h"
-#include "invocation.h"
+#include "commands/invocation.h"
+#include "context/authority.h"
 
 namespace folvane {
 

@@ -1,4 +1,4 @@
-#include "reply_stream.h"
+#include "shell/reply_stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "website_data.h"
+#include "shell/website_data.h"
 
 #include <webkit2/webkit2.h>
 
 #include <string>
 
-#include "gobject_ptr.h"
+#include "shell/gobject_ptr.h"
 
 namespace folvane {
 

@@ -1,9 +1,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "core_plugins.h"
-#include "image_resource.h"
-#include "plugin_arguments.h"
+#include "shell/core_plugins.h"
+#include "shell/image_resource.h"
+#include "shell/plugin_arguments.h"
 
 namespace folvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "authority_glob.h"
+#include "context/authority_glob.h"
 
 #include <gtest/gtest.h>
 

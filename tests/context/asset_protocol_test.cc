@@ -1,11 +1,11 @@
 // How a request of the page finds its file: key rules, fallbacks and MIME types.
 #include <gtest/gtest.h>
 
-#include "asset_protocol.h"
 #include "asset_table_builder.h"
-#include "mime_type.h"
-#include "own_origin.h"
 #include "page_folder.h"
+#include "shell/asset_protocol.h"
+#include "shell/mime_type.h"
+#include "shell/own_origin.h"
 
 namespace folvane {
 namespace {

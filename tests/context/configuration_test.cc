@@ -1,7 +1,7 @@
 // The built-in context as generate_app_context assembles it from the configuration files.
 #include <gtest/gtest.h>
 
-#include "generate_app_context.h"
+#include "context/generate_app_context.h"
 
 namespace folvane {
 namespace {
@@ -25,6 +25,7 @@ TEST(Configuration, IdentityAndPackageDetails) {
   EXPECT_EQ(c.package.package_name, "folvane");
 }
 
+// Only what the shell applies to the window it opens; fields it never reads are left out.
 TEST(Configuration, TheOneWindow) {
   const auto& windows = context().config.windows;
   ASSERT_EQ(windows.size(), 1u);
@@ -38,17 +39,22 @@ TEST(Configuration, TheOneWindow) {
   EXPECT_EQ(w.min_height, 700);
   EXPECT_FALSE(w.max_width);
   EXPECT_FALSE(w.max_height);
-  EXPECT_FALSE(w.drag_drop_enabled);  // drops reach the page
+  EXPECT_FALSE(w.x);
+  EXPECT_FALSE(w.y);
   EXPECT_TRUE(w.create);
+  EXPECT_TRUE(w.visible);
+  EXPECT_TRUE(w.focus);
   EXPECT_TRUE(w.resizable);
-  EXPECT_TRUE(w.maximizable);
-  EXPECT_TRUE(w.minimizable);
   EXPECT_TRUE(w.closable);
   EXPECT_TRUE(w.decorations);
   EXPECT_FALSE(w.center);
   EXPECT_FALSE(w.fullscreen);
   EXPECT_FALSE(w.maximized);
-  EXPECT_FALSE(w.incognito);  // local storage survives a restart
+  EXPECT_FALSE(w.always_on_top);
+  EXPECT_FALSE(w.always_on_bottom);
+  EXPECT_FALSE(w.skip_taskbar);
+  EXPECT_FALSE(w.visible_on_all_workspaces);
+  EXPECT_FALSE(w.javascript_disabled);
   EXPECT_EQ(context().config.window("main"), &w);
 }
 

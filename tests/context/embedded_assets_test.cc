@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "builtin_assets.h"
+#include "context/builtin_assets.h"
 
 namespace folvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "asset_table_builder.h"
-#include "siphash.h"
+#include "context/siphash.h"
 
 namespace folvane {
 namespace {

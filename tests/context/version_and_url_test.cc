@@ -1,8 +1,8 @@
 // The two texts of the configuration that are parsed at start-up.
 #include <gtest/gtest.h>
 
-#include "semantic_version.h"
-#include "url.h"
+#include "context/semantic_version.h"
+#include "context/url.h"
 
 namespace folvane {
 namespace {

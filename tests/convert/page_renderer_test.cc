@@ -9,7 +9,7 @@
 
 #include "convert/convert.h"
 #include "convert/export_naming.h"
-#include "convert/pdf_document.h"
+#include "convert/pdf_writer.h"
 #include "convert/pdfium_binding.h"
 #include "convert_fixtures.h"
 
@@ -22,7 +22,7 @@ using test::RecordingSink;
 using test::TempDir;
 
 // A hand-made document written where a test wants it.
-bool save_to(const PdfDocument& doc, const std::string& path) {
+bool save_to(const PdfWriter& doc, const std::string& path) {
   auto output = SafeOutput::create(path);
   return output && doc.save(*output) && output->commit();
 }
@@ -333,7 +333,7 @@ TEST_F(PageRendererTest, LoadAndPageFailures) {
 // leaves no output folder behind.
 TEST_F(PageRendererTest, DocumentWithoutPagesIsAFailure) {
   // qpdf writes no empty page tree, so this one is written by hand.
-  PdfDocument doc("1.5");
+  PdfWriter doc("1.5");
   std::uint32_t pages = doc.reserve();
   doc.put(pages, PdfObject{PdfDictionary().set("Type", "/Pages").set("Kids", "[ ]").set("Count", "0"),
                            std::nullopt});
@@ -351,7 +351,7 @@ TEST_F(PageRendererTest, DocumentWithoutPagesIsAFailure) {
 
 // Page counts are not cut to 16 bits: 70,000 pages are announced as 70,000.
 TEST_F(PageRendererTest, PageCountsAboveSixteenBitsAreKept) {
-  PdfDocument doc("1.5");
+  PdfWriter doc("1.5");
   const std::uint32_t tree = doc.reserve();
   const std::string tree_ref = std::to_string(tree) + " 0 R";
   std::string kids;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "wire_reader.h"
+#include "commands/wire_reader.h"
 
 using namespace folvane::wire;
 

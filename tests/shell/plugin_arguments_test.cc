@@ -1,6 +1,6 @@
 // The file plug-in's path arguments: a NUL, which the system would take as the end of the path,
 // is refused with the argument error.
-#include "plugin_arguments.h"
+#include "shell/plugin_arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "reply_stream.h"
+#include "shell/reply_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "gobject_ptr.h"
+#include "shell/gobject_ptr.h"
 
 namespace folvane {
 namespace {

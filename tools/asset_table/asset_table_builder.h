@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "asset_table.h"
-#include "perfect_hash.h"
+#include "context/asset_table.h"
+#include "context/perfect_hash.h"
 
 namespace folvane::asset_tool {
 

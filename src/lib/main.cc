@@ -1,3 +1,0 @@
-#include "startup/process_entry.h"
-
-int main(int argc, char** argv) { return folvane::process_entry(argc, argv); }
