@@ -8,7 +8,7 @@ import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
-export const distDir = resolve(fileURLToPath(new URL('../../dist', import.meta.url)));
+const distDir = resolve(fileURLToPath(new URL('../../dist', import.meta.url)));
 /** The same page built with `--mode e2e`, which adds window.__FOLVANE_TEST__ handles. */
 export const hooksDistDir = resolve(fileURLToPath(new URL('./.dist-hooks', import.meta.url)));
 
@@ -30,7 +30,7 @@ const mimeTypes = {
 };
 
 /** Serves `root` on a free port of 127.0.0.1; resolves to { url, close }. */
-export async function startStaticServer(root = distDir) {
+async function startStaticServer(root = distDir) {
   const server = createServer(async (request, response) => {
     try {
       const path = decodeURIComponent(new URL(request.url ?? '/', 'http://x').pathname);
@@ -110,15 +110,8 @@ export async function startBrowser(options = {}) {
   return { url: server.url, context, newPage, close };
 }
 
-/** Opens a page on a clean local storage: nothing saved from an earlier test. */
-export async function clearStorage(page) {
-  await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await page.waitForSelector('[data-testid="tool-grid"]');
-}
-
 /** Collects console errors and warnings and uncaught page errors into `page.problems`. */
-export function watchConsole(page) {
+function watchConsole(page) {
   page.problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warning') {

@@ -3,7 +3,7 @@ import { openExternalUrl } from '../lib/bridge';
 import { links, MAKER_NAME } from '../lib/links';
 
 /** Splits the translated line at the maker's name, which becomes a link wherever it stands. */
-export function splitAtMaker(text: string): [string, string] | null {
+function splitAtMaker(text: string): [string, string] | null {
   const at = text.indexOf(MAKER_NAME);
   return at < 0 ? null : [text.slice(0, at), text.slice(at + MAKER_NAME.length)];
 }

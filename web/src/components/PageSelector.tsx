@@ -30,7 +30,7 @@ type Mode = 'all' | 'custom';
 const wholeRange = (n: number) => `1-${n}`;
 
 /** Height of the thumbnail area: two rows of portrait thumbnails with their numbers. */
-export const THUMBNAIL_AREA_PX = 416;
+const THUMBNAIL_AREA_PX = 416;
 
 function ToolbarButton({ onClick, disabled, children }: { onClick: () => void; disabled?: boolean; children: ReactNode }) {
   return (

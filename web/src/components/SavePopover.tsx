@@ -9,7 +9,7 @@ import { saveLanguage } from '../stores/languageStore';
 import { saveTheme, useThemeStore } from '../stores/themeStore';
 import { headerIconButtonStyle, Popover } from './Popover';
 
-export const SAVED_CLOSE_DELAY_MS = 2000;
+const SAVED_CLOSE_DELAY_MS = 2000;
 
 interface SavePopoverProps {
   open: boolean;

@@ -1,11 +1,11 @@
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type ReactNode } from 'react';
 
-export const SPLIT_DEFAULT_PERCENT = 50;
-export const SPLIT_MIN_PERCENT = 30;
+const SPLIT_DEFAULT_PERCENT = 50;
+const SPLIT_MIN_PERCENT = 30;
 /** Below this row width the panes stack, the preview under the controls. */
-export const SPLIT_STACK_BELOW_PX = 640;
+const SPLIT_STACK_BELOW_PX = 640;
 /** The stacked preview's height. */
-export const STACKED_PREVIEW_HEIGHT_PX = 480;
+const STACKED_PREVIEW_HEIGHT_PX = 480;
 const SPLIT_MAX_PERCENT = 100 - SPLIT_MIN_PERCENT;
 
 export interface SplitPaneProps {

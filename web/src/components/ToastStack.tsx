@@ -1,7 +1,7 @@
 import { X } from 'lucide-react';
 import { useToastStore, type ToastVariant } from '../stores/toastStore';
 
-export const toastColors: Record<ToastVariant, { background: string; border: string; text: string }> = {
+const toastColors: Record<ToastVariant, { background: string; border: string; text: string }> = {
   error: {
     background: 'color-mix(in srgb, var(--color-error) 10%, var(--color-surface))',
     border: 'var(--color-error)',

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, Rejection } from '../test/fakeBridge';
+import { installFakeBridge, Rejection } from '../testing/fakeBridge';
 import {
   hasNativeBridge,
   imageFileFilter,

@@ -18,7 +18,7 @@ for (let value = 0; value < 256; value += 1) {
 }
 
 /** Length in bytes of the JSON text "[b0,b1,...]" for these bytes. */
-export function byteArrayJsonLength(bytes: Uint8Array): number {
+function byteArrayJsonLength(bytes: Uint8Array): number {
   let length = 2 + Math.max(bytes.length - 1, 0);
   for (let i = 0; i < bytes.length; i += 1) length += DIGIT_COUNT[bytes[i]];
   return length;
@@ -48,17 +48,6 @@ function writeValues(bytes: Uint8Array, from: number, to: number, out: Uint8Arra
       at += 2;
     }
   }
-  return at;
-}
-
-/** Writes "[b0,b1,...]" into `out` at `offset`; returns the offset after the closing bracket. */
-export function writeByteArrayJson(bytes: Uint8Array, out: Uint8Array, offset: number): number {
-  let at = offset;
-  out[at++] = OPEN_BRACKET;
-  at = writeValues(bytes, 0, bytes.length, out, at);
-  // The last comma becomes the closing bracket.
-  if (bytes.length > 0) at -= 1;
-  out[at++] = CLOSE_BRACKET;
   return at;
 }
 

@@ -25,7 +25,7 @@ export function applyFont(id: FontId): void {
   document.documentElement.style.setProperty('--font-family', fonts[id].family);
 }
 
-export const FONT_WAIT_LIMIT_MS = 500;
+const FONT_WAIT_LIMIT_MS = 500;
 
 /** Resolves once both OpenDyslexic faces are loaded, or after FONT_WAIT_LIMIT_MS at most. */
 export function dyslexicFontReady(): Promise<void> {

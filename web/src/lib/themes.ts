@@ -80,7 +80,7 @@ export const themes = {
 
 export type ThemeId = keyof typeof themes;
 
-export const themeIds = Object.keys(themes) as ThemeId[];
+const themeIds = Object.keys(themes) as ThemeId[];
 export const lightThemeIds = themeIds.filter((id) => !themes[id].isDark);
 export const darkThemeIds = themeIds.filter((id) => themes[id].isDark);
 

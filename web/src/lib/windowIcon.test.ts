@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, Rejection } from '../test/fakeBridge';
+import { installFakeBridge, Rejection } from '../testing/fakeBridge';
 import { setAdaptiveWindowIcon } from './windowIcon';
 import { darkWindowIcon, lightWindowIcon } from './windowIconImages';
 

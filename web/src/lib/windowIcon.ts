@@ -1,14 +1,14 @@
 import { hasNativeBridge } from './bridge';
 import { darkWindowIcon, lightWindowIcon } from './windowIconImages';
 
-export const WINDOW_ICON_DELAY_MS = 200;
+const WINDOW_ICON_DELAY_MS = 200;
 const darkSchemeQuery = '(prefers-color-scheme: dark)';
 
-export function prefersDarkScheme(): boolean {
+function prefersDarkScheme(): boolean {
   return typeof window.matchMedia === 'function' && window.matchMedia(darkSchemeQuery).matches;
 }
 
-export async function fetchBytes(url: string): Promise<Uint8Array> {
+async function fetchBytes(url: string): Promise<Uint8Array> {
   const response = await fetch(url);
   return new Uint8Array(await response.arrayBuffer());
 }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge } from '../test/fakeBridge';
+import { installFakeBridge } from '../testing/fakeBridge';
 import { BODY_PIECE_BYTES, BRIDGE_OBJECT_NAME, PIECE_HEADER, hasShellApi, invoke, listen } from './core';
 
 afterEach(() => {

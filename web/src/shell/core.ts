@@ -50,8 +50,8 @@ import { JsonBodyWriter, parseJsonBody } from '../lib/byteArrayJson';
 const BYTE_REPLY_KEYS = ['data'];
 
 export const BRIDGE_OBJECT_NAME = '__FOLVANE_BRIDGE__';
-export const GLOBAL_API_NAME = '__FOLVANE__';
-export const DEFAULT_IPC_BASE = 'folvane-ipc://localhost/';
+const GLOBAL_API_NAME = '__FOLVANE__';
+const DEFAULT_IPC_BASE = 'folvane-ipc://localhost/';
 export const ARGS_HEADER = 'Folvane-Args';
 export const PIECE_HEADER = 'Folvane-Piece';
 export const BODY_PIECE_BYTES = 4 * 1024 * 1024;

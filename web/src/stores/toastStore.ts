@@ -3,7 +3,7 @@ import { randomId } from '../lib/randomId';
 
 export type ToastVariant = 'error' | 'success' | 'info';
 
-export interface Toast {
+interface Toast {
   id: string;
   /** Already in its final language: a notice keeps its words after a language change. */
   message: string;

@@ -25,7 +25,7 @@ export type JobRunner<A = never, R = unknown> = (args: A, onProgress: (fraction:
 export type Post = (message: JobMessage, transfer?: Transferable[]) => void;
 
 /** Progress reports closer together than this are dropped, except the first and the last. */
-export const PROGRESS_INTERVAL_MS = 100;
+const PROGRESS_INTERVAL_MS = 100;
 
 /** The worker's side: runs each request with the runner of its kind and posts what happens. */
 export function serveJobs(

@@ -74,5 +74,3 @@ export const pdfJobs = {
     return { result: null, transfer: [] };
   },
 };
-
-export type PdfJobs = typeof pdfJobs;

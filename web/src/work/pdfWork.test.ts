@@ -4,7 +4,7 @@ import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
 import { mergePdfs } from '../tools/merge/mergePdfs';
 import { organisePdf } from '../tools/organise/organisePdf';
 import { splitPdfPages } from '../tools/organise/splitPdfPages';
-import { makeEncryptedPdf, makePdf, pageWidthOf, pageWidths, toArrayBuffer } from '../tools/testing/pdfFixtures';
+import { makeEncryptedPdf, makePdf, pageWidthOf, pageWidths, toArrayBuffer } from '../testing/pdfFixtures';
 import { serveJobs, type JobMessage, type JobRequest, type JobRunner } from './jobProtocol';
 import { pdfJobs } from './pdfJobs';
 

@@ -1,10 +1,10 @@
 // Which files the drop zones take and which images become a one-page PDF.
 import { extensionOf } from '../fileNames';
 
-export const imageMimeTypes = ['image/png', 'image/jpeg', 'image/webp', 'image/bmp', 'image/tiff', 'image/gif'];
-export const imageExtensions = ['.png', '.jpg', '.jpeg', '.webp', '.bmp', '.tiff', '.tif', '.gif'];
-export const convertibleImageMimeTypes = ['image/png', 'image/jpeg', 'image/webp', 'image/bmp'];
-export const convertibleImageExtensions = ['.png', '.jpg', '.jpeg', '.webp', '.bmp'];
+const imageMimeTypes = ['image/png', 'image/jpeg', 'image/webp', 'image/bmp', 'image/tiff', 'image/gif'];
+const imageExtensions = ['.png', '.jpg', '.jpeg', '.webp', '.bmp', '.tiff', '.tif', '.gif'];
+const convertibleImageMimeTypes = ['image/png', 'image/jpeg', 'image/webp', 'image/bmp'];
+const convertibleImageExtensions = ['.png', '.jpg', '.jpeg', '.webp', '.bmp'];
 
 type NamedFile = Pick<File, 'name' | 'type'>;
 
@@ -12,7 +12,7 @@ export function isPdfFile(file: NamedFile): boolean {
   return file.type === 'application/pdf' || file.name.toLowerCase().endsWith('.pdf');
 }
 
-export function isImageFile(file: NamedFile): boolean {
+function isImageFile(file: NamedFile): boolean {
   const lower = file.name.toLowerCase();
   return imageMimeTypes.includes(file.type) || imageExtensions.some((ext) => lower.endsWith(ext));
 }

@@ -4,10 +4,10 @@ import { addImagePage, embedImage, embedKindOfName, type DirectEmbedKind } from 
 import { redrawAsPng } from './redrawAsPng';
 import { randomId } from '../randomId';
 
-export const A4_WIDTH_PT = 595;
-export const A4_HEIGHT_PT = 842;
+const A4_WIDTH_PT = 595;
+const A4_HEIGHT_PT = 842;
 /** 72 points per inch over 96 pixels per inch. */
-export const PT_PER_PX = 0.75;
+const PT_PER_PX = 0.75;
 
 /** PNG and JPEG go into the PDF as they are; every other kind is redrawn as PNG first. */
 export function directEmbedKind(file: Pick<File, 'name' | 'type'>): DirectEmbedKind {

@@ -4,29 +4,29 @@ import { randomId } from '../randomId';
 import { countPdfPagesInWorker } from '../../work/pdfWork';
 
 // These messages are shown as they stand in every language.
-export const FILE_EMPTY_MESSAGE = 'This file is empty.';
-export const UNSUPPORTED_TYPE_MESSAGE = 'Unsupported file type. Please use a PDF file.';
+const FILE_EMPTY_MESSAGE = 'This file is empty.';
+const UNSUPPORTED_TYPE_MESSAGE = 'Unsupported file type. Please use a PDF file.';
 export const READ_FAILED_MESSAGE = 'Could not read this file. Please try again.';
 
 const quoted = (name: string) => `"${name}"`;
 
-export function notValidPdfMessage(name: string): string {
+function notValidPdfMessage(name: string): string {
   return `${quoted(name)} does not appear to be a valid PDF file.`;
 }
 
-export function checkPdfFileType(file: Pick<File, 'name' | 'type' | 'size'>): void {
+function checkPdfFileType(file: Pick<File, 'name' | 'type' | 'size'>): void {
   if (file.size === 0) throw new Error(FILE_EMPTY_MESSAGE);
   if (!isPdfFile(file)) throw new Error(UNSUPPORTED_TYPE_MESSAGE);
 }
 
-export function checkPdfHeader(bytes: ArrayBuffer, name: string): void {
+function checkPdfHeader(bytes: ArrayBuffer, name: string): void {
   if (bytes.byteLength === 0) throw new Error(FILE_EMPTY_MESSAGE);
   const head = String.fromCharCode(...new Uint8Array(bytes, 0, Math.min(5, bytes.byteLength)));
   if (head !== '%PDF-') throw new Error(notValidPdfMessage(name));
 }
 
 /** Words in the library's own failure text decide which of three messages the user sees. */
-export function describePdfLoadError(error: unknown, name: string): string {
+function describePdfLoadError(error: unknown, name: string): string {
   const text = (error instanceof Error ? error.message : String(error)).toLowerCase();
   if (text.includes('password') || text.includes('encrypt')) {
     return `${quoted(name)} is password-protected. Please remove the password and try again.`;

@@ -54,7 +54,7 @@ export function parsePageRange(text: string, pageCount: number): ParsedPageRange
   return { indices: [...pages].sort((a, b) => a - b).map((page) => page - 1), error };
 }
 
-export function formatPageRun(first: number, last: number): string {
+function formatPageRun(first: number, last: number): string {
   return first === last ? `${first + 1}` : `${first + 1}-${last + 1}`;
 }
 

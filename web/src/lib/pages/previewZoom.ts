@@ -1,7 +1,7 @@
 import type { ZoomLevel } from '../../stores/previewStore';
 
 /** Width of a preview at 100 %. */
-export const PREVIEW_BASE_WIDTH = 612;
+const PREVIEW_BASE_WIDTH = 612;
 
 /** Menu order; "fit" is labelled by a translation, the percentages by their own text. */
 export const zoomOptions: readonly { value: ZoomLevel; label: string }[] = [

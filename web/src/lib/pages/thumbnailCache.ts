@@ -7,8 +7,8 @@ export const THUMBNAIL_WIDTH = 120;
 /** Thumbnails added to a grid per step. */
 export const THUMBNAIL_BATCH = 50;
 /** Rows of 160 px rendered ahead of the visible area. */
-export const THUMBNAIL_PRELOAD_ROWS = 5;
-export const THUMBNAIL_ROW_HEIGHT = 160;
+const THUMBNAIL_PRELOAD_ROWS = 5;
+const THUMBNAIL_ROW_HEIGHT = 160;
 export const THUMBNAIL_PRELOAD_MARGIN_PX = THUMBNAIL_PRELOAD_ROWS * THUMBNAIL_ROW_HEIGHT;
 /** Distance from the visible area at which a grid shows its next batch. */
 export const THUMBNAIL_BATCH_MARGIN_PX = 200;
@@ -17,7 +17,7 @@ const thumbnailCache = new Map<string, PageRender>();
 
 const thumbnailKey = (fileId: string, pageIndex: number) => `${fileId}:${pageIndex}`;
 
-export class ReleasedWhileRenderingError extends Error {
+class ReleasedWhileRenderingError extends Error {
   constructor() {
     super('The document was released while its page was rendering');
   }

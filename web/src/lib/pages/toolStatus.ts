@@ -3,8 +3,8 @@ export type ToolStatus =
   | { state: 'processing'; progress: number }
   | { state: 'complete'; filename: string; filePath?: string };
 
-export const COMPLETE_WITH_PATH_MS = 8000;
-export const COMPLETE_WITHOUT_PATH_MS = 3000;
+const COMPLETE_WITH_PATH_MS = 8000;
+const COMPLETE_WITHOUT_PATH_MS = 3000;
 
 /** How long a status stays complete before it returns to ready, or null for other states. */
 export function completeStatusDuration(status: ToolStatus): number | null {

@@ -16,7 +16,7 @@ export interface RasterSettings {
 const MIB = 1024 * 1024;
 
 /** Base JPEG quality of the lossy presets. */
-export const presetJpegQuality: Record<Exclude<BrowserPresetId, 'lossless'>, number> = {
+const presetJpegQuality: Record<Exclude<BrowserPresetId, 'lossless'>, number> = {
   balanced: 0.7,
   max: 0.5,
 };

@@ -5,7 +5,7 @@ import type { OpenRasterizer, RasterPage } from './pageRasterizer';
 /** Progress of the in-page compressor, in percent, with what it is doing. */
 export type BrowserCompressProgress = (percent: number, message: string) => void;
 
-export interface BrowserCompressStats {
+interface BrowserCompressStats {
   originalSize: number;
   compressedSize: number;
   ratio: number;

@@ -3,7 +3,7 @@ import { LOW_SAVING_PERCENT, type CompressPreset, type CompressStats } from './c
 /** The narrowest the result bar is drawn, so a large saving still shows a sliver. */
 const MIN_BAR_PERCENT = 3;
 
-export type ResultLine =
+type ResultLine =
   | { key: 'compress.percentSmaller'; percent: string }
   | { key: 'compress.noReductionLossless' }
   | { key: 'compress.noReduction' };

@@ -4,7 +4,7 @@ import type { ToolStatus } from '../../lib/pages/toolStatus';
 import type { CompressPreset } from './compressPresets';
 
 /** The document to compress: a loaded document without its source kind. */
-export type CompressDocument = Omit<DocumentFile, 'sourceType'>;
+type CompressDocument = Omit<DocumentFile, 'sourceType'>;
 
 interface CompressState {
   file: CompressDocument | null;

@@ -7,13 +7,13 @@ import {
   type CompressProgress,
 } from './compressPresets';
 
-export const BROWSER_COMPRESS_TIMEOUT_MS = 120_000;
+const BROWSER_COMPRESS_TIMEOUT_MS = 120_000;
 
 export const CHAIN_FAILED_MESSAGE =
   'Could not compress this PDF. It may use unsupported features or be encrypted.';
 
 /** The presets tried in browser mode, strongest first, for each preset asked for. */
-export const presetFallbackChain: Record<CompressPreset, readonly CompressPreset[]> = {
+const presetFallbackChain: Record<CompressPreset, readonly CompressPreset[]> = {
   maximum: ['maximum', 'balanced', 'lossless'],
   balanced: ['balanced', 'lossless'],
   lossless: ['lossless'],

@@ -8,7 +8,7 @@ export interface RasterPage {
 }
 
 /** Draws the pages of one document as JPEG images. */
-export interface PageRasterizer {
+interface PageRasterizer {
   readonly pageCount: number;
   /** `pageNumber` is 1-based. */
   renderPage(pageNumber: number, settings: RasterSettings): Promise<RasterPage>;

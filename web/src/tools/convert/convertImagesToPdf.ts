@@ -16,7 +16,7 @@ export type ConvertProgress = (progress: number) => void;
 const COMMAND = 'images_to_pdf_bytes';
 
 /** Desktop mode: the native command writes one PDF with a page per image at `outputPath`. */
-export async function convertImagesViaCommand(
+async function convertImagesViaCommand(
   images: readonly ImageSource[],
   outputPath: string,
   onProgress: ConvertProgress,
@@ -40,7 +40,7 @@ export async function convertImagesViaCommand(
 }
 
 /** Redraws an image the PDF library cannot embed (WebP, BMP, GIF...) as PNG. */
-export function imageBytesToPng(data: Uint8Array, filename: string): Promise<Uint8Array> {
+function imageBytesToPng(data: Uint8Array, filename: string): Promise<Uint8Array> {
   return redrawAsPng(new Blob([data as Uint8Array<ArrayBuffer>]), {
     load: `Failed to load ${filename}`,
     export: 'Canvas PNG export failed',

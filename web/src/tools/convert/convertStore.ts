@@ -25,7 +25,7 @@ export const dpiOptions = [
   { value: 300, label: '300 DPI', descKey: 'convert.print' },
 ] as const;
 
-export type Dpi = (typeof dpiOptions)[number]['value'];
+type Dpi = (typeof dpiOptions)[number]['value'];
 
 export const formatOptions = [
   { value: 'jpg', descKey: 'convert.smallerFiles' },
@@ -33,7 +33,7 @@ export const formatOptions = [
 ] as const satisfies readonly { value: ImageFormat; descKey: string }[];
 
 /** The format and resolution an export was made with, kept beside its records. */
-export interface ExportSettings {
+interface ExportSettings {
   format: ImageFormat;
   dpi: Dpi;
 }

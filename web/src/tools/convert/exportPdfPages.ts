@@ -9,7 +9,7 @@ import {
 import { folderOfPath, lastPathComponent, type ImageFormat } from './exportNames';
 
 const COMMAND = 'pdf_to_images_bytes';
-export const CONVERT_PROGRESS_EVENT = 'convert-progress';
+const CONVERT_PROGRESS_EVENT = 'convert-progress';
 
 export type ExportProgress = (progress: number) => void;
 export type PageProgress = (currentPage: number, totalPages: number) => void;

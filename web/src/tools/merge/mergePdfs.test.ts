@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { PDFArray, PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
 import { mergePdfs } from './mergePdfs';
-import { makeEncryptedPdf, makeInheritingPdf, makePdf, pageWidthOf, pageWidths, toArrayBuffer } from '../testing/pdfFixtures';
+import { makeEncryptedPdf, makeInheritingPdf, makePdf, pageWidthOf, pageWidths, toArrayBuffer } from '../../testing/pdfFixtures';
 
 describe('mergePdfs', () => {
   it('takes the chosen pages of every file in list order, with progress that rises through copying and writing', async () => {

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { readStorage, writeStorage } from '../../lib/storage';
 
 export const customiseHintStorageKey = 'folvane-customise-hint-dismissed';
-export const CUSTOMISE_HINT_TIMEOUT_MS = 5000;
+const CUSTOMISE_HINT_TIMEOUT_MS = 5000;
 
 /**
  * The "Customise pages" hint under the first card. It goes for good when dismissed, and on its

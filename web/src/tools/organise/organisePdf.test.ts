@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { PDFDocument, PDFName, PDFNumber } from 'pdf-lib';
 import { organisePdf } from './organisePdf';
 import { splitPdfPages } from './splitPdfPages';
-import { makeEncryptedPdf, makeInheritingPdf, makePdf, pageWidthOf, pageWidths, toArrayBuffer } from '../testing/pdfFixtures';
+import { makeEncryptedPdf, makeInheritingPdf, makePdf, pageWidthOf, pageWidths, toArrayBuffer } from '../../testing/pdfFixtures';
 
 const ownRotation = (doc: PDFDocument, index: number) =>
   doc.getPage(index).node.lookupMaybe(PDFName.of('Rotate'), PDFNumber)?.asNumber();

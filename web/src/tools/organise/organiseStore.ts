@@ -5,7 +5,7 @@ import type { ToolStatus } from '../../lib/pages/toolStatus';
 
 export const UNDO_LIMIT = 50;
 
-export type Rotations = Record<number, number>;
+type Rotations = Record<number, number>;
 
 export interface UndoSnapshot {
   pageOrder: number[];

@@ -10,7 +10,7 @@ export interface OrganiseOptions {
   onProgress?: (progress: number) => void;
 }
 
-export const NO_PAGES_SELECTED = 'No pages selected. Please select at least one page.';
+const NO_PAGES_SELECTED = 'No pages selected. Please select at least one page.';
 
 /** The source indices that go out, in output order; refuses an empty result. */
 export function outputPageIndices(options: OrganiseOptions): number[] {

@@ -3,7 +3,7 @@ import { savePdfFile } from '../../lib/bridge';
 import { useToolStore, type ToolId, type ToolTransfer } from '../../stores/toolStore';
 import { resolveSaveName } from './pdfFileName';
 
-export const SAVE_FAILED = 'Failed to save file. Please try again.';
+const SAVE_FAILED = 'Failed to save file. Please try again.';
 
 export interface SaveResultOptions {
   /** Saved under this name when the field leaves nothing but ".pdf". */

@@ -3,7 +3,7 @@
 import { vi } from 'vitest';
 import { ARGS_HEADER, BRIDGE_OBJECT_NAME, PIECE_HEADER, type BridgeObject } from '../shell/core';
 
-export interface RecordedCall {
+interface RecordedCall {
   cmd: string;
   /** How many requests the call's body came in. */
   requests: number;

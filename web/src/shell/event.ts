@@ -1,1 +1,0 @@
-export { listen, type UnlistenFn } from './core';
