@@ -2,10 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace folvane {
 namespace {
@@ -65,11 +63,11 @@ const VipsLibrary* load_and_start() {
     return nullptr;
   }
   lib.vips_cache_set_max(0);
-  // The JPEG decoder and encoder run on one thread whatever this says: the library's own
-  // default, a thread per core for every image, only adds buffers to fill and threads to wait
-  // on. Measured on 8 cores with two images at work at once, 2 per image was fastest. (Plain
-  // grey and colour images, most of them, are worked on without the library, one per core.)
-  lib.vips_concurrency_set(static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 4)));
+  // One worker per image. The JPEG decoder and encoder run on one thread whatever this says,
+  // and images are already worked on side by side, one per core. More than one worker lets
+  // libvips 8.14 abort the whole process on some damaged JPEGs (an assertion in its thread pool,
+  // a race between workers once one of them fails).
+  lib.vips_concurrency_set(1);
   return &lib;
 }
 
