@@ -53,8 +53,6 @@ class Application {
   Application(Application&&) noexcept;
   ~Application();
 
-  const AppContext& context() const;
-
   // Creates the windows, runs the start-up hook and the event loop. When the last window has
   // closed the process ends with 0, abandoning any work still running. A failure to start
   // (no display, no window) is a Panic.
