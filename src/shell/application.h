@@ -35,7 +35,6 @@ class ApplicationBuilder {
   // Fails when the context cannot make a window of the shell.
   std::expected<Application, std::string> build(AppContext context) &&;
 
-  const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
   // What was registered, in calling order: "plugin <name>", "setup", "handler".
   const std::vector<std::string>& registrations() const { return registrations_; }
 
