@@ -30,7 +30,6 @@ class ReplyChannel {
   void resolve_bytes(std::string bytes);  // raw bytes, application/octet-stream
   // `json_value`: the rejection value as JSON (a string for every own command's failure).
   void reject_json(std::string json_value, int status = 400);
-  bool replied() const;
 
  private:
   struct State;

@@ -19,7 +19,6 @@ class JoinError {
   bool is_cancelled() const { return !panicked_; }
   bool is_panic() const { return panicked_; }
   std::uint64_t task() const { return task_; }
-  const std::optional<std::string>& panic_message() const { return message_; }
 
   // "task 7 was cancelled", "task 7 panicked with message \"…\"" or "task 7 panicked".
   std::string to_string() const;

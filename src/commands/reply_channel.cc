@@ -53,6 +53,4 @@ void ReplyChannel::reject_json(std::string json_value, int status) {
   send({status, "application/json", std::move(json_value)});
 }
 
-bool ReplyChannel::replied() const { return state_->replied; }
-
 }  // namespace folvane

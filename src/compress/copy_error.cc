@@ -2,10 +2,6 @@
 
 namespace folvane::compress {
 
-std::string map_copy_error(const std::error_code& error) {
-  return "Failed to copy original: " + error.message();
-}
-
 std::string map_copy_error(std::string_view error) {
   return "Failed to copy original: " + std::string(error);
 }

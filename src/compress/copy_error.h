@@ -3,12 +3,10 @@
 
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace folvane::compress {
 
 // "Failed to copy original: {e}"
-std::string map_copy_error(const std::error_code& error);
 std::string map_copy_error(std::string_view error);
 
 }  // namespace folvane::compress

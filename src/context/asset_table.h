@@ -12,7 +12,7 @@
 
 namespace folvane {
 
-enum class DigestKind { script, style };
+enum class DigestKind { script };
 
 // kind and "'sha256-<base64>'" of one file's uncompressed bytes.
 struct Digest {

@@ -29,7 +29,6 @@ class CommandAuthority {
 
   // The grant records of an allowed key, or nullptr.
   const CommandGrants* find_allowed(std::string_view key) const;
-  std::span<const CommandGrants> allowed_commands() const { return resolved_->allowed; }
   const GlobalScope* global_scope(std::string_view plugin) const;
 
   // Whether `site` may call `key` ("plugin:" area "|" command); refusal: the text to reject

@@ -21,7 +21,6 @@ class GlobPattern {
   // '?' matches one character (not '/' when separators are literal); everything else,
   // including '[', matches itself.
   bool matches(std::string_view text) const;
-  const std::string& pattern() const { return pattern_; }
 
  private:
   std::string pattern_;

@@ -153,8 +153,6 @@ Application::Application(std::unique_ptr<State> state) : state_(std::move(state)
 Application::Application(Application&&) noexcept = default;
 Application::~Application() = default;
 
-const AppContext& Application::context() const { return state_->app_context; }
-
 void Application::run(RunCallback on_event) {
   State& s = *state_;
   if (!gtk_init_check(nullptr, nullptr)) throw Panic("failed to initialise GTK: cannot open the display");

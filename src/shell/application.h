@@ -35,7 +35,6 @@ class ApplicationBuilder {
   // Fails when the context cannot make a window of the shell.
   std::expected<Application, std::string> build(AppContext context) &&;
 
-  const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
   // What was registered, in calling order: "plugin <name>", "setup", "handler".
   const std::vector<std::string>& registrations() const { return registrations_; }
 
@@ -52,8 +51,6 @@ class Application {
   explicit Application(std::unique_ptr<State> state);
   Application(Application&&) noexcept;
   ~Application();
-
-  const AppContext& context() const;
 
   // Creates the windows, runs the start-up hook and the event loop. When the last window has
   // closed the process ends with 0, abandoning any work still running. A failure to start

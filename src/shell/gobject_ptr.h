@@ -1,4 +1,4 @@
-// Owning pointers for GLib and GObject handles.
+// An owning pointer for GObject handles.
 #pragma once
 
 #include <glib-object.h>
@@ -12,15 +12,5 @@ struct GObjectUnref {
 };
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GFree {
-  void operator()(gpointer p) const { g_free(p); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
-
-struct GErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 }  // namespace folvane

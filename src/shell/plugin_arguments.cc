@@ -77,11 +77,6 @@ std::expected<std::optional<std::string>, std::string> PluginArguments::optional
   return std::optional<std::string>(std::move(*decoded));
 }
 
-bool PluginArguments::flag(std::string_view key) const {
-  auto v = value(key);
-  return v && v->kind == wire::JsonKind::boolean && v->text == "true";
-}
-
 std::optional<wire::JsonValue> member_of(wire::JsonValue object, std::string_view key) {
   if (object.kind != wire::JsonKind::object) return std::nullopt;
   std::optional<wire::JsonValue> found;

@@ -29,8 +29,6 @@ class PluginArguments {
   std::expected<Bytes, std::string> bytes(std::string_view key) const;
   // Absent or null: nothing; a value of another kind fails.
   std::expected<std::optional<std::string>, std::string> optional_text(std::string_view key) const;
-  // A value that is not true counts as false.
-  bool flag(std::string_view key) const;
   // The raw value, when present and not null.
   std::optional<wire::JsonValue> value(std::string_view key) const;
 

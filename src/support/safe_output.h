@@ -26,7 +26,6 @@ class SafeOutput {
 
   int fd() const { return fd_; }
   const std::string& working_path() const { return working_; }
-  const std::string& target_path() const { return target_; }
 
   std::expected<void, std::string> write(std::span<const std::uint8_t> data);
 

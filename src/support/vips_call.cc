@@ -198,14 +198,6 @@ VipsCall& VipsCall::set(const char* name, const VipsBlobRef& blob) {
   });
 }
 
-VipsCall& VipsCall::set(const char* name, VipsTarget* target) {
-  return set_value(name, [target](GValue& v) {
-    if (!G_VALUE_HOLDS_OBJECT(&v)) return false;
-    g_value_set_object(&v, target);
-    return true;
-  });
-}
-
 bool VipsCall::build() {
   if (!error_.empty()) return false;
   if (built_) return true;
@@ -251,11 +243,6 @@ std::expected<VipsBlobRef, std::string> VipsCall::blob(const char* name) {
   });
   if (blob && !*blob) return std::unexpected(std::string("no buffer in ") + name);
   return blob;
-}
-
-std::expected<void, std::string> VipsCall::run() {
-  if (!build()) return std::unexpected(error_);
-  return {};
 }
 
 }  // namespace folvane

@@ -84,11 +84,9 @@ class VipsCall {
   VipsCall& set(const char* name, const VipsImageRef& image);
   VipsCall& set(const char* name, std::span<const VipsImageRef> images);
   VipsCall& set(const char* name, const VipsBlobRef& blob);
-  VipsCall& set(const char* name, VipsTarget* target);
 
   std::expected<VipsImageRef, std::string> image(const char* name = "out");
   std::expected<VipsBlobRef, std::string> blob(const char* name = "buffer");
-  std::expected<void, std::string> run();
 
  private:
   bool build();
