@@ -169,7 +169,9 @@ describe('thumbnails and selection', () => {
     // A narrow window, few thumbnails to a row, so that some of the first batch lies beyond the
     // preload distance of the two-row grid.
     const page = await openLongDocument('', { width: 520, height: 420 });
-    assert.equal(await thumbnails(page).count(), 50);
+    // A batch is drawn a few rows first, the rest in a render input may interrupt.
+    const drawnCount = (count) => page.waitForFunction((n) => document.querySelectorAll('[data-page-index]').length === n, count);
+    await drawnCount(50);
     await page.getByText('Loading more thumbnails... (50 of 120)').waitFor();
     // Only pages within 800 px of the grid's visible area are rendered.
     await page.locator('[data-page-index="0"] img').waitFor();
@@ -189,9 +191,12 @@ describe('thumbnails and selection', () => {
     const scrollToEnd = () => scrollGridToEnd(page);
     await scrollToEnd();
     await page.getByText('Loading more thumbnails... (100 of 120)').waitFor();
+    await drawnCount(100);
+    // Still 100 a moment later: the next batch waits for the grid to be scrolled again.
+    await page.waitForTimeout(300);
     assert.equal(await thumbnails(page).count(), 100);
     await scrollToEnd();
-    await page.waitForFunction(() => document.querySelectorAll('[data-page-index]').length === 120);
+    await drawnCount(120);
     assert.equal(await page.getByText(/Loading more thumbnails/).count(), 0);
     await page.locator('[data-page-index="119"] img').waitFor();
     assert.equal(await page.locator('[data-page-index="119"] img').getAttribute('alt'), 'Page 120');

@@ -1,5 +1,5 @@
 import { Check, GripVertical, RotateCw } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
+import { memo, useCallback, useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNearVisible } from '../hooks/useNearVisible';
 import type { PageRender } from '../lib/pages/pageSelection';
@@ -31,7 +31,9 @@ function distanceFromView(element: Element | null): number {
   return Math.max(0, top - window.innerHeight, -bottom);
 }
 
-export function PageThumbnail({
+// Drawn again only when its own page, state or callbacks change: a grid of fifty re-rendered on
+// every change of its screen (a save starting, a progress step) held the page up.
+export const PageThumbnail = memo(function PageThumbnail({
   fileId,
   arrayBuffer,
   pageIndex,
@@ -182,4 +184,4 @@ export function PageThumbnail({
       </span>
     </div>
   );
-}
+});

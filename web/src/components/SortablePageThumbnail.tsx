@@ -1,11 +1,12 @@
 import { useSortable } from '@dnd-kit/sortable';
+import { memo } from 'react';
 import { CSS } from '@dnd-kit/utilities';
 import { PageThumbnail, type PageThumbnailProps } from './PageThumbnail';
 
 export const sortablePageId = (pageIndex: number) => `page-${pageIndex}`;
 
 /** A thumbnail that is its own drag handle; keyboard dragging starts from the wrapper. */
-export function SortablePageThumbnail(props: PageThumbnailProps) {
+export const SortablePageThumbnail = memo(function SortablePageThumbnail(props: PageThumbnailProps) {
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } = useSortable({
     id: sortablePageId(props.pageIndex),
   });
@@ -24,4 +25,4 @@ export function SortablePageThumbnail(props: PageThumbnailProps) {
       <PageThumbnail {...props} showPosition showDragHandle />
     </div>
   );
-}
+});

@@ -8,7 +8,7 @@ import {
   type DragEndEvent,
 } from '@dnd-kit/core';
 import { arrayMove, rectSortingStrategy, SortableContext, sortableKeyboardCoordinates } from '@dnd-kit/sortable';
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useDragAccessibility } from '../hooks/useDragAccessibility';
 import { useNearVisible } from '../hooks/useNearVisible';
@@ -32,6 +32,17 @@ export interface ThumbnailGridProps {
 }
 
 const pageIndexOf = (id: string | number) => Number(String(id).slice('page-'.length));
+/** The same function on every render, calling the latest `fn`: the thumbnails skip re-rendering. */
+function useSteady<A extends unknown[]>(fn: (...args: A) => void): (...args: A) => void {
+  const latest = useRef(fn);
+  useLayoutEffect(() => {
+    latest.current = fn;
+  });
+  return useCallback((...args: A) => latest.current(...args), []);
+}
+
+/** Thumbnails drawn with the grid itself, before the rest of the batch: a few rows. */
+const FIRST_DRAWN = 12;
 
 export function ThumbnailGrid({
   fileId,
@@ -49,12 +60,16 @@ export function ThumbnailGrid({
   const { t } = useTranslation();
   const [shownCount, setShownCount] = useState(() => Math.min(THUMBNAIL_BATCH, totalPages));
   const shown = Math.min(shownCount, totalPages);
+  // A batch is drawn in a render React may interrupt for input; only the first rows come at once.
+  // Fifty thumbnails in one go held a large document's card up for a few hundred milliseconds.
+  const drawn = Math.min(useDeferredValue(shown, Math.min(shown, FIRST_DRAWN)), shown);
   const loadingRef = useRef<HTMLDivElement>(null);
 
   const showMore = useCallback(() => setShownCount((count) => Math.min(totalPages, count + THUMBNAIL_BATCH)), [totalPages]);
-  useNearVisible(loadingRef, THUMBNAIL_BATCH_MARGIN_PX, shown < totalPages ? showMore : null, shown);
+  // The next batch waits until this one is drawn: the loading line is near while it is not.
+  useNearVisible(loadingRef, THUMBNAIL_BATCH_MARGIN_PX, shown < totalPages && drawn === shown ? showMore : null, drawn);
 
-  const entries = useMemo(() => (pageOrder ?? pageIndexRange(totalPages)).slice(0, shown), [pageOrder, totalPages, shown]);
+  const entries = useMemo(() => (pageOrder ?? pageIndexRange(totalPages)).slice(0, drawn), [pageOrder, totalPages, drawn]);
 
   const pageName = useCallback((id: string | number) => t('drag.page', { page: pageIndexOf(id) + 1 }), [t]);
   const accessibility = useDragAccessibility(pageName);
@@ -73,14 +88,17 @@ export function ThumbnailGrid({
   };
 
   const sortable = pageOrder !== undefined && onReorder !== undefined;
+  const toggle = useSteady(onTogglePage);
+  const preview = useSteady((pageIndex: number) => onPreviewPage?.(pageIndex));
+  const rotate = useSteady((pageIndex: number) => onRotate?.(pageIndex));
   const common = (pageIndex: number) => ({
     fileId,
     arrayBuffer,
     pageIndex,
     isSelected: selectedIndices.has(pageIndex),
     isPreviewed: previewedPageIndex === pageIndex,
-    onToggle: onTogglePage,
-    onPreview: onPreviewPage,
+    onToggle: toggle,
+    onPreview: onPreviewPage ? preview : undefined,
   });
 
   return (
@@ -95,7 +113,7 @@ export function ThumbnailGrid({
                   {...common(pageIndex)}
                   displayPosition={position}
                   rotation={rotations?.[pageIndex] ?? 0}
-                  onRotate={onRotate}
+                  onRotate={onRotate ? rotate : undefined}
                 />
               ))}
             </div>

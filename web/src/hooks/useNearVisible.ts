@@ -1,11 +1,30 @@
 import { useEffect, type RefObject } from 'react';
 
+// What each ancestor's scrolling container is, for the watches started in one task: a batch of
+// thumbnails mounts at once and shares its ancestors, and each style read of them costs. Kept
+// no longer than the task, since a layout change can move the scrolling to another element.
+const scrollParentOf = new Map<Element, Element | null>();
+
 function scrollParent(element: Element): Element | null {
+  if (scrollParentOf.size === 0) queueMicrotask(() => scrollParentOf.clear());
+  const visited: Element[] = [];
+  let found: Element | null = null;
   for (let node = element.parentElement; node; node = node.parentElement) {
+    const known = scrollParentOf.get(node);
+    if (known !== undefined) {
+      found = known;
+      break;
+    }
+    visited.push(node);
     const { overflowY } = getComputedStyle(node);
-    if (overflowY === 'auto' || overflowY === 'scroll') return node;
+    if (overflowY === 'auto' || overflowY === 'scroll') {
+      found = node;
+      break;
+    }
   }
-  return null;
+  // Every ancestor passed below the container has that container; the container is its own.
+  for (const node of visited) scrollParentOf.set(node, found);
+  return found;
 }
 
 // One observer per scrolling container and margin, shared by every element watched in it: a

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useDeferredValue, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { DropZone } from '../../components/DropZone';
 import { PagePreview } from '../../components/PagePreview';
@@ -89,6 +89,9 @@ export function OrganiseTool() {
   }, []);
 
   const fileId = file?.id;
+  // A new document's page views are drawn in a render that input can interrupt, after its card:
+  // drawn with the card, a large document's grid held the page up for a few hundred ms.
+  const viewsFileId = useDeferredValue(fileId);
   useEffect(() => {
     const { file: current } = useOrganiseStore.getState();
     if (current) usePreviewStore.getState().open(current.id, current.arrayBuffer, 0, current.pageCount);
@@ -270,25 +273,27 @@ export function OrganiseTool() {
             removeLabel={t('file.remove', { name: file.name })}
             onRemove={removeDocument}
           />
-          <PageSelector
-            fileId={file.id}
-            arrayBuffer={file.arrayBuffer}
-            totalPages={file.pageCount}
-            selection={selectedPages}
-            onSelectionChange={actions.setSelectedPages}
-            onPreviewPage={(index) => preview.open(file.id, file.arrayBuffer, index, file.pageCount)}
-            previewedPageIndex={preview.isOpen && preview.fileId === file.id ? preview.pageIndex : undefined}
-            pageOrder={pageOrder}
-            onReorder={actions.setPageOrder}
-            rotations={rotations}
-            onRotate={actions.rotatePage}
-            onRotateSelected={actions.rotateSelected}
-            onResetRotations={actions.resetRotations}
-            onResetOrder={actions.resetOrder}
-            onReverseOrder={actions.reverseOrder}
-            onSelectAll={actions.selectAll}
-            onDeselectAll={actions.deselectAll}
-          />
+          {viewsFileId === file.id ? (
+            <PageSelector
+              fileId={file.id}
+              arrayBuffer={file.arrayBuffer}
+              totalPages={file.pageCount}
+              selection={selectedPages}
+              onSelectionChange={actions.setSelectedPages}
+              onPreviewPage={(index) => preview.open(file.id, file.arrayBuffer, index, file.pageCount)}
+              previewedPageIndex={preview.isOpen && preview.fileId === file.id ? preview.pageIndex : undefined}
+              pageOrder={pageOrder}
+              onReorder={actions.setPageOrder}
+              rotations={rotations}
+              onRotate={actions.rotatePage}
+              onRotateSelected={actions.rotateSelected}
+              onResetRotations={actions.resetRotations}
+              onResetOrder={actions.resetOrder}
+              onReverseOrder={actions.reverseOrder}
+              onSelectAll={actions.selectAll}
+              onDeselectAll={actions.deselectAll}
+            />
+          ) : null}
         </div>
       ) : null}
       {file ? (
