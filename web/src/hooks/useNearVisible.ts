@@ -29,8 +29,19 @@ function scrollParent(element: Element): Element | null {
 
 // One observer per scrolling container and margin, shared by every element watched in it: a
 // grid of hundreds of thumbnails would otherwise run hundreds of observers on every scroll.
-type Watch = { observer: IntersectionObserver; callbacks: Map<Element, () => void> };
+type Watch = { observer: IntersectionObserver; callbacks: Map<Element, () => void>; told: Set<Element> };
 const watches = new Map<Element | null, Map<number, Watch>>();
+
+function isNear(element: Element, root: Element | null, marginPx: number): boolean {
+  const box = element.getBoundingClientRect();
+  const area = root?.getBoundingClientRect() ?? { top: 0, left: 0, bottom: window.innerHeight, right: window.innerWidth };
+  return (
+    box.bottom >= area.top - marginPx &&
+    box.top <= area.bottom + marginPx &&
+    box.right >= area.left - marginPx &&
+    box.left <= area.right + marginPx
+  );
+}
 
 function watch(element: Element, marginPx: number, onNear: () => void): () => void {
   const root = scrollParent(element);
@@ -39,21 +50,33 @@ function watch(element: Element, marginPx: number, onNear: () => void): () => vo
   let shared = byMargin.get(marginPx);
   if (!shared) {
     const callbacks = new Map<Element, () => void>();
+    const told = new Set<Element>();
     const observer = new IntersectionObserver(
       (entries) => {
-        for (const entry of entries) if (entry.isIntersecting) callbacks.get(entry.target)?.();
+        for (const entry of entries) {
+          // The first report of an element already told it was near says nothing new.
+          if (told.delete(entry.target)) continue;
+          if (entry.isIntersecting) callbacks.get(entry.target)?.();
+        }
       },
       { root, rootMargin: `${marginPx}px` },
     );
-    shared = { observer, callbacks };
+    shared = { observer, callbacks, told };
     byMargin.set(marginPx, shared);
   }
-  const { observer, callbacks } = shared;
+  const { observer, callbacks, told } = shared;
   callbacks.set(element, onNear);
   observer.observe(element);
+  // The observer's first report can wait behind a long run of canvas drawing (WebKit held it for
+  // over a second while the preview rendered), so an element already near is told at once.
+  if (isNear(element, root, marginPx)) {
+    told.add(element);
+    onNear();
+  }
   return () => {
     observer.unobserve(element);
     callbacks.delete(element);
+    told.delete(element);
     if (callbacks.size === 0) {
       observer.disconnect();
       byMargin.delete(marginPx);
