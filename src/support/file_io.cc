@@ -13,7 +13,6 @@
 #include "support/regular_file.h"
 
 namespace folvane {
-inline namespace convert_files {
 namespace {
 
 std::string last_error() { return std::strerror(errno); }
@@ -54,15 +53,7 @@ std::expected<void, std::string> write_whole_file(const std::string& path,
                                                   std::span<const std::uint8_t> data, mode_t mode) {
   FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
   if (fd.get() < 0) return std::unexpected(last_error());
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t put = ::write(fd.get(), data.data() + done, data.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    done += static_cast<std::size_t>(put);
-  }
+  if (auto written = write_all(fd.get(), data); !written) return written;
   if (::close(fd.release()) != 0) return std::unexpected(last_error());
   return {};
 }
@@ -73,5 +64,16 @@ std::uint64_t file_size_or_zero(const std::string& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-}  // namespace convert_files
+std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> data) {
+  while (!data.empty()) {
+    const ssize_t put = ::write(fd, data.data(), data.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    data = data.subspan(static_cast<std::size_t>(put));
+  }
+  return {};
+}
+
 }  // namespace folvane

@@ -11,8 +11,6 @@
 #include "support/byte_buffer.h"
 
 namespace folvane {
-// The compression engine has helpers of the same names; these stay the converter's own.
-inline namespace convert_files {
 
 std::expected<ByteBuffer, std::string> read_whole_file(const std::string& path);
 
@@ -24,5 +22,7 @@ std::expected<void, std::string> write_whole_file(const std::string& path,
 // 0 when the size cannot be read.
 std::uint64_t file_size_or_zero(const std::string& path);
 
-}  // namespace convert_files
+// Writes all of `data` to `fd`, past short writes and interruptions.
+std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> data);
+
 }  // namespace folvane

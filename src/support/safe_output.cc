@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "support/file_descriptor.h"
+#include "support/file_io.h"
 #include "support/regular_file.h"
 
 namespace folvane {
@@ -83,15 +84,7 @@ std::expected<SafeOutput, std::string> SafeOutput::create(const std::string& tar
 
 std::expected<void, std::string> SafeOutput::write(std::span<const std::uint8_t> data) {
   if (fd_ < 0) return std::unexpected(std::strerror(EBADF));
-  while (!data.empty()) {
-    const ssize_t put = ::write(fd_, data.data(), data.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    data = data.subspan(static_cast<std::size_t>(put));
-  }
-  return {};
+  return write_all(fd_, data);
 }
 
 std::expected<void, std::string> SafeOutput::finish() {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/file_io.h"
+
 namespace folvane {
 namespace {
 
@@ -64,17 +66,10 @@ std::expected<std::filesystem::path, std::string> write_working_file(
       if (errno == EEXIST) continue;
       return std::unexpected(std::strerror(errno));
     }
-    std::size_t done = 0;
-    while (done < data.size()) {
-      ssize_t put = ::write(fd, data.data() + done, data.size() - done);
-      if (put < 0) {
-        if (errno == EINTR) continue;
-        std::string message = std::strerror(errno);
-        ::close(fd);
-        ::unlink(file.c_str());
-        return std::unexpected(std::move(message));
-      }
-      done += static_cast<std::size_t>(put);
+    if (auto written = write_all(fd, data); !written) {
+      ::close(fd);
+      ::unlink(file.c_str());
+      return std::unexpected(std::move(written.error()));
     }
     if (::close(fd) != 0) {
       std::string message = std::strerror(errno);
