@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "shell/graphics_device.h"
 #include "shell/navigation_policy.h"
 #include "shell/own_origin.h"
 
@@ -87,6 +88,9 @@ WebKitWebView* open_window(const WindowOptions& options) {
   webkit_settings_set_enable_javascript(settings, !s.javascript_disabled);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  if (!has_render_node()) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   for (const auto& plugin : *options.plugins) plugin->attach(view);
   enforce_navigation_policy(view);
