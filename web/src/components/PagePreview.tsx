@@ -31,21 +31,26 @@ export function PagePreview({ selectedIndices, onTogglePage, rotation = 0, showC
   const measuredWidth = () => rootRef.current?.clientWidth || null;
 
   // Main render: every change of document, page or zoom asks for a new image; only the newest
-  // request may show its result, and a failure keeps whatever was shown.
+  // request may show its result, and a failure keeps whatever was shown. The request is made in
+  // a task of its own: fit mode reads the width from the layout, and read in the commit that
+  // brings a new screen, that lays the whole screen out while the page cannot answer.
   useEffect(() => {
     if (!isOpen || !fileId || !arrayBuffer) return;
     const id = ++request.current;
     setLoading(true);
-    renderPreviewPage(fileId, arrayBuffer, pageIndex, previewWidth(zoomLevel, measuredWidth())).then(
-      (render) => {
-        if (request.current !== id) return;
-        setImage(render);
-        setLoading(false);
-      },
-      () => {
-        if (request.current === id) setLoading(false);
-      },
-    );
+    const timer = setTimeout(() => {
+      renderPreviewPage(fileId, arrayBuffer, pageIndex, previewWidth(zoomLevel, measuredWidth())).then(
+        (render) => {
+          if (request.current !== id) return;
+          setImage(render);
+          setLoading(false);
+        },
+        () => {
+          if (request.current === id) setLoading(false);
+        },
+      );
+    }, 0);
+    return () => clearTimeout(timer);
   }, [isOpen, fileId, arrayBuffer, pageIndex, zoomLevel]);
 
   // In fit mode the width follows the preview's size, re-rendered once resizing settles.

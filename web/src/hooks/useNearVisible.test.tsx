@@ -42,13 +42,23 @@ afterEach(() => {
   document.body.replaceChildren();
 });
 
+/** Watches start in the task after the commit that mounts them. */
+const nextTask = () => new Promise((done) => setTimeout(done, 0));
+
 describe('useNearVisible', () => {
-  it('tells an element already near at once, without waiting for the first report', () => {
+  it('reads no layout in the commit that mounts it, and tells an element already near in the next task', async () => {
     const onNear = vi.fn();
     const element = elementAt(1200);
+    const measure = vi.spyOn(element, 'getBoundingClientRect');
+    const styles = vi.spyOn(window, 'getComputedStyle');
     renderHook(() => useNearVisible({ current: element }, 800, onNear));
+    expect(measure).not.toHaveBeenCalled();
+    expect(styles).not.toHaveBeenCalled();
+    expect(FakeObserver.all).toHaveLength(0);
+    await nextTask();
+    // Told without waiting for the observer's first report, which says the same and is not
+    // passed on; a later one is.
     expect(onNear).toHaveBeenCalledTimes(1);
-    // The observer's first report says the same and is not passed on; a later one is.
     tell(element, true);
     expect(onNear).toHaveBeenCalledTimes(1);
     tell(element, false);
@@ -56,13 +66,28 @@ describe('useNearVisible', () => {
     expect(onNear).toHaveBeenCalledTimes(2);
   });
 
-  it('leaves an element beyond the margin to the observer', () => {
+  it('leaves an element beyond the margin to the observer', async () => {
     const onNear = vi.fn();
     const element = elementAt(1600);
     renderHook(() => useNearVisible({ current: element }, 800, onNear));
+    await nextTask();
     tell(element, false);
     expect(onNear).not.toHaveBeenCalled();
     tell(element, true);
     expect(onNear).toHaveBeenCalledTimes(1);
+  });
+
+  it('never starts a watch whose element went before the next task, and stops one that started', async () => {
+    const gone = vi.fn();
+    const stays = vi.fn();
+    const first = renderHook(() => useNearVisible({ current: elementAt(1600) }, 800, gone));
+    const second = renderHook(() => useNearVisible({ current: elementAt(1600) }, 800, stays));
+    first.unmount();
+    await nextTask();
+    expect(FakeObserver.all).toHaveLength(1);
+    expect(FakeObserver.all[0].targets.size).toBe(1);
+    second.unmount();
+    expect(FakeObserver.all[0].targets.size).toBe(0);
+    expect(gone).not.toHaveBeenCalled();
   });
 });

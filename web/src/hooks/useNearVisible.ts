@@ -85,6 +85,32 @@ function watch(element: Element, marginPx: number, onNear: () => void): () => vo
   };
 }
 
+// Watches start in a task after the commit that mounts their elements, all of one commit
+// together: finding the scrolling container and the element's box read styles and layout, and
+// read inside that commit they would lay out the whole new screen while the page cannot answer.
+type Starting = { element: Element; marginPx: number; onNear: () => void; stop: (() => void) | null };
+const starting = new Set<Starting>();
+let startScheduled = false;
+
+function startWatches(): void {
+  startScheduled = false;
+  const batch = [...starting];
+  starting.clear();
+  for (const entry of batch) entry.stop = watch(entry.element, entry.marginPx, entry.onNear);
+}
+
+function watchSoon(element: Element, marginPx: number, onNear: () => void): () => void {
+  const entry: Starting = { element, marginPx, onNear, stop: null };
+  starting.add(entry);
+  if (!startScheduled) {
+    startScheduled = true;
+    setTimeout(startWatches, 0);
+  }
+  return () => {
+    if (!starting.delete(entry)) entry.stop?.();
+  };
+}
+
 /**
  * Calls `onNear` whenever the element is within `marginPx` of the visible area of its scrolling
  * container. The margin must apply to that container, not the window, or an element inside a
@@ -100,6 +126,6 @@ export function useNearVisible(
   useEffect(() => {
     const element = ref.current;
     if (!element || !onNear) return;
-    return watch(element, marginPx, onNear);
+    return watchSoon(element, marginPx, onNear);
   }, [ref, marginPx, onNear, key]);
 }
