@@ -3,7 +3,7 @@ import { createRoot } from 'react-dom/client';
 import './index.css';
 import App from './App';
 import { initI18n } from './i18n';
-import { applyFont, dyslexicFontReady } from './lib/fonts';
+import { applyFont, dyslexicFontReady, warmFontFaces } from './lib/fonts';
 import { applyTheme } from './lib/themes';
 import { installWindowDropGuard } from './lib/windowDrop';
 import { installAdaptiveWindowIcon } from './lib/windowIcon';
@@ -33,3 +33,4 @@ createRoot(rootElement).render(
     <App />
   </StrictMode>,
 );
+warmFontFaces();

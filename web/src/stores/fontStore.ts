@@ -1,5 +1,5 @@
 import { create } from 'zustand';
-import { applyFont, isFontId, type FontId } from '../lib/fonts';
+import { applyFont, isFontId, warmFontFaces, type FontId } from '../lib/fonts';
 import { readStorage, writeStorage } from '../lib/storage';
 
 export const FONT_STORAGE_KEY = 'folvane-font-saved';
@@ -26,6 +26,7 @@ export const useFontStore = create<FontState>()((set) => ({
   fontId: initialFontId,
   setFont: (id) => {
     applyFont(id);
+    warmFontFaces();
     set({ fontId: id });
   },
 }));
