@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { withRenderSlot } from './renderQueue';
 
 describe('withRenderSlot', () => {
-  it('runs three at a time and then serves the nearest waiting render first', async () => {
+  it('runs two at a time and then serves the nearest waiting render first', async () => {
     const started: string[] = [];
     const finish = new Map<string, () => void>();
     const job = (name: string, distance?: number) =>
@@ -16,18 +16,18 @@ describe('withRenderSlot', () => {
       );
     const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-    const all = [job('a'), job('b'), job('c'), job('far', 5000), job('plain'), job('near', 0), job('mid', 900)];
+    const all = [job('a'), job('b'), job('far', 5000), job('plain'), job('near', 0), job('mid', 900)];
     await settle();
-    expect(started).toEqual(['a', 'b', 'c']);
+    expect(started).toEqual(['a', 'b']);
 
-    for (const name of ['a', 'b', 'c', 'near', 'mid', 'far']) {
+    for (const name of ['a', 'b', 'near', 'mid', 'far']) {
       finish.get(name)!();
       await settle();
     }
     // Renders that gave no distance come last, in the order they asked.
-    expect(started).toEqual(['a', 'b', 'c', 'near', 'mid', 'far', 'plain']);
+    expect(started).toEqual(['a', 'b', 'near', 'mid', 'far', 'plain']);
     finish.get('plain')!();
-    expect(await Promise.all(all)).toEqual(['a', 'b', 'c', 'far', 'plain', 'near', 'mid']);
+    expect(await Promise.all(all)).toEqual(['a', 'b', 'far', 'plain', 'near', 'mid']);
   });
 
   it('frees the slot when a render fails', async () => {

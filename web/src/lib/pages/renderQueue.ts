@@ -1,8 +1,10 @@
-// Page renders share the main thread with everything else. Running a few at a time lets the
+// Page renders share the main thread with everything else. Running two at a time lets the
 // first row of a grid finish before the rows below it start and keeps a batch of fifty from
-// stalling the page. A waiting render may say how far it is from the user's eyes; the nearest
-// goes next, so after a fast scroll the pages now on screen do not wait behind those passed by.
-const MAX_RUNNING = 3;
+// stalling the page: the renderer draws each in slices of about 15 ms, all in the same frame,
+// and with three (and the preview) a frame held the page up for over 100 ms. A waiting render
+// may say how far it is from the user's eyes; the nearest goes next, so after a fast scroll the
+// pages now on screen do not wait behind those passed by.
+const MAX_RUNNING = 2;
 
 /** Smaller is sooner; read when a slot frees, not when the render is asked for. */
 export type RenderPriority = () => number;
