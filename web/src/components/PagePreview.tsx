@@ -58,10 +58,14 @@ export function PagePreview({ selectedIndices, onTogglePage, rotation = 0, showC
     const root = rootRef.current;
     if (!isOpen || zoomLevel !== 'fit' || !fileId || !arrayBuffer || !root) return;
     let timer: ReturnType<typeof setTimeout> | undefined;
-    const observer = new ResizeObserver(() => {
+    const observer = new ResizeObserver((entries) => {
+      // The size the observer reports is laid out already; the element's own, read when the
+      // timer fires, would lay out again whatever changed since (a new batch of thumbnails).
+      // The preview has no padding or scroll bar, so its content width is its client width.
+      const width = Math.round(entries[entries.length - 1].contentRect.width) || null;
       clearTimeout(timer);
       timer = setTimeout(() => {
-        renderPreviewPage(fileId, arrayBuffer, pageIndex, previewWidth('fit', measuredWidth())).then(
+        renderPreviewPage(fileId, arrayBuffer, pageIndex, previewWidth('fit', width)).then(
           (render) => setImage(render),
           () => {},
         );
