@@ -1,9 +1,12 @@
 import { getPdfDocument } from './pdfDocumentCache';
 import type { PageRender } from './pageSelection';
 import { renderPageToPng } from './pdfRenderer';
+import { withRenderSlot } from './renderQueue';
 
 // At most one preview image exists at a time. A render that finishes after a newer request
 // (or after a release) is dropped and its URL revoked here, so a caller never shows it.
+
+const PREVIEW_FIRST = () => -1;
 
 let cached: { key: string; render: PageRender } | null = null;
 let pending: { key: string; promise: Promise<PageRender> } | null = null;
@@ -24,7 +27,12 @@ async function render(fileId: string, bytes: ArrayBuffer, pageIndex: number, wid
   const doc = await getPdfDocument(fileId, bytes);
   const page = await doc.getPage(pageIndex + 1);
   const natural = page.getViewport({ scale: 1 });
-  const result = await renderPageToPng(page, page.getViewport({ scale: width / natural.width }));
+  // In the thumbnails' queue, ahead of them all; one asked for while paging quickly may be
+  // passed over before it is drawn.
+  const result = await withRenderSlot(() => {
+    if (latestKey !== key) throw new StalePreviewError();
+    return renderPageToPng(page, page.getViewport({ scale: width / natural.width }));
+  }, PREVIEW_FIRST);
   if (latestKey !== key) {
     URL.revokeObjectURL(result.blobUrl);
     throw new StalePreviewError();

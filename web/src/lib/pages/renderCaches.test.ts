@@ -134,6 +134,27 @@ describe('preview image', () => {
     expect(await renderPreviewPage('doc', bytes(), 2, 600)).toBe(shown);
   });
 
+  it('goes ahead of waiting thumbnails, and one overtaken while it waited is never drawn', async () => {
+    renderer.deferRenders = true;
+    const thumbnails = [renderThumbnail('doc', bytes(), 0), renderThumbnail('doc', bytes(), 1)];
+    const thumbnailBehind = renderThumbnail('doc', bytes(), 4);
+    await settle();
+    const old = renderPreviewPage('doc', bytes(), 2, 600);
+    const current = renderPreviewPage('doc', bytes(), 3, 600);
+    await settle();
+    expect(renderer.finishers).toHaveLength(2); // the two renders at a time are the thumbnails'
+    renderer.finishers[0]();
+    await expect(old).rejects.toBeInstanceOf(StalePreviewError);
+    await settle();
+    expect(renderer.finishers).toHaveLength(3); // the newer preview, not the old one
+    renderer.finishers[2]();
+    expect(await current).toMatchObject({ width: 600 });
+    renderer.finishers[1]();
+    await settle();
+    renderer.finishers[3]();
+    await Promise.all([...thumbnails, thumbnailBehind]);
+  });
+
   it('drops a render that finishes after the preview was released', async () => {
     renderer.deferRenders = true;
     const pending = renderPreviewPage('doc', bytes(), 0, 600);
