@@ -41,8 +41,9 @@ function useSteady<A extends unknown[]>(fn: (...args: A) => void): (...args: A) 
   return useCallback((...args: A) => latest.current(...args), []);
 }
 
-/** Thumbnails drawn with the grid itself, before the rest of the batch: a few rows. */
-const FIRST_DRAWN = 12;
+/** Thumbnails drawn with the grid itself, before the rest of the batch: a row or two (with twelve
+ * the grid's first frame held the page up for up to 100 ms in the real window). */
+const FIRST_DRAWN = 6;
 
 export function ThumbnailGrid({
   fileId,
