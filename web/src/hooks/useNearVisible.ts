@@ -1,18 +1,18 @@
 import { useEffect, type RefObject } from 'react';
 
-// What each ancestor's scrolling container is, for the watches started in one task: a batch of
-// thumbnails mounts at once and shares its ancestors, and each style read of them costs. Kept
-// no longer than the task, since a layout change can move the scrolling to another element.
-const scrollParentOf = new Map<Element, Element | null>();
-
-function scrollParent(element: Element): Element | null {
-  if (scrollParentOf.size === 0) queueMicrotask(() => scrollParentOf.clear());
+/**
+ * The element's scrolling container. `known` holds what earlier calls found for each ancestor:
+ * a batch of thumbnails starts its watches together and shares its ancestors, and each style
+ * read of them costs. It lives only as long as the batch, since a layout change can move the
+ * scrolling to another element.
+ */
+function scrollParent(element: Element, known: Map<Element, Element | null>): Element | null {
   const visited: Element[] = [];
   let found: Element | null = null;
   for (let node = element.parentElement; node; node = node.parentElement) {
-    const known = scrollParentOf.get(node);
-    if (known !== undefined) {
-      found = known;
+    const seen = known.get(node);
+    if (seen !== undefined) {
+      found = seen;
       break;
     }
     visited.push(node);
@@ -23,7 +23,7 @@ function scrollParent(element: Element): Element | null {
     }
   }
   // Every ancestor passed below the container has that container; the container is its own.
-  for (const node of visited) scrollParentOf.set(node, found);
+  for (const node of visited) known.set(node, found);
   return found;
 }
 
@@ -43,8 +43,13 @@ function isNear(element: Element, root: Element | null, marginPx: number): boole
   );
 }
 
-function watch(element: Element, marginPx: number, onNear: () => void): () => void {
-  const root = scrollParent(element);
+function watch(
+  element: Element,
+  marginPx: number,
+  onNear: () => void,
+  scrollParents: Map<Element, Element | null>,
+): () => void {
+  const root = scrollParent(element, scrollParents);
   let byMargin = watches.get(root);
   if (!byMargin) watches.set(root, (byMargin = new Map()));
   let shared = byMargin.get(marginPx);
@@ -96,7 +101,8 @@ function startWatches(): void {
   startScheduled = false;
   const batch = [...starting];
   starting.clear();
-  for (const entry of batch) entry.stop = watch(entry.element, entry.marginPx, entry.onNear);
+  const scrollParents = new Map<Element, Element | null>();
+  for (const entry of batch) entry.stop = watch(entry.element, entry.marginPx, entry.onNear, scrollParents);
 }
 
 function watchSoon(element: Element, marginPx: number, onNear: () => void): () => void {
