@@ -14,16 +14,11 @@ struct RgbaPixels {
   int stride = 0;
 };
 
-struct EncodeError {
-  bool creating_file = false;  // the file itself could not be created
-  std::string message;
-};
-
 class PngEncoder;
-// `encoder` keeps its memory for the next page.
-std::expected<void, EncodeError> save_png(const RgbaPixels& pixels, const std::string& path,
-                                          PngEncoder& encoder);
+// Both write to the open file `fd` from its current offset; the error is the encoder's or the
+// system's description. `encoder` keeps its memory for the next page.
+std::expected<void, std::string> save_png(const RgbaPixels& pixels, int fd, PngEncoder& encoder);
 // The alpha channel is dropped.
-std::expected<void, EncodeError> save_jpeg(const RgbaPixels& pixels, const std::string& path);
+std::expected<void, std::string> save_jpeg(const RgbaPixels& pixels, int fd);
 
 }  // namespace folvane::convert

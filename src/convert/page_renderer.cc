@@ -163,21 +163,16 @@ std::expected<PageImage, std::string> export_page(const Export& ex, std::uint32_
 
   const std::string name = page_file_name(ex.base, p, ex.png);
   const std::string path = (std::filesystem::path(ex.output_dir) / name).string();
-  // The encoders write into a working file beside the page's file, which replaces it only when
-  // complete: a failed page leaves no partial image, and an earlier image of that name stays.
+  // The encoders write into a SafeOutput: a failed page leaves no partial image, and an earlier
+  // image of that name stays as it was.
   const std::string png_failed = "Failed to save page " + std::to_string(p) + " as PNG: ";
   const std::string jpeg_failed = "Failed to encode page " + std::to_string(p) + " as JPEG: ";
   auto output = SafeOutput::create(path);
   if (!output)
     return std::unexpected(ex.png ? png_failed + output.error() : "Failed to create file: " + output.error());
-  if (ex.png) {
-    if (auto saved = save_png(pixels, output->working_path(), *ex.png_encoder); !saved)
-      return std::unexpected(png_failed + saved.error().message);
-  } else if (auto saved = save_jpeg(pixels, output->working_path()); !saved) {
-    if (saved.error().creating_file)
-      return std::unexpected("Failed to create file: " + saved.error().message);
-    return std::unexpected(jpeg_failed + saved.error().message);
-  }
+  auto saved = ex.png ? save_png(pixels, output->fd(), *ex.png_encoder)
+                      : save_jpeg(pixels, output->fd());
+  if (!saved) return std::unexpected((ex.png ? png_failed : jpeg_failed) + saved.error());
   if (auto committed = output->commit(); !committed)
     return std::unexpected((ex.png ? png_failed : jpeg_failed) + committed.error());
   return PageImage{p, path, name, static_cast<std::uint32_t>(pixels.width),

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include "compress/compress.h"
 #include "convert/convert.h"
 #include "convert_fixtures.h"
+#include "support/safe_output.h"
 
 namespace folvane {
 namespace {
@@ -363,6 +367,368 @@ TEST_F(HostileFilesTest, SuccessesReadBackAndKeepTheMode) {
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"in.pdf", "new.pdf"}));
+}
+
+
+// Who runs the rows of the next test when the test itself runs as root, where permission bits
+// stop no write: an unprivileged user with a supplementary group, and the owner of "another
+// user's" files.
+constexpr uid_t kRunner = 65534;
+constexpr gid_t kRunnerGroup = 65534;
+constexpr gid_t kSharedGroup = 65532;
+constexpr uid_t kOtherOwner = 65533;
+
+struct FileIdentity {
+  bool exists = false;
+  std::string bytes;
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  ino_t inode = 0;
+  nlink_t links = 0;
+};
+FileIdentity identity(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {true, S_ISREG(st.st_mode) ? read_text(path) : std::string(), st.st_mode, st.st_uid,
+          st.st_gid, st.st_ino, st.st_nlink};
+}
+
+// The pages of the PDF at `path` read strictly, or -1 when it does not read without a warning.
+int strict_page_count(const fs::path& path) {
+  try {
+    QPDF pdf;
+    pdf.setAttemptRecovery(false);
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(path.c_str());
+    const int pages = static_cast<int>(pdf.getAllPages().size());
+    return pdf.anyWarnings() ? -1 : pages;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Gives `path` and everything under it to the runner, links themselves included.
+void hand_over(const fs::path& path) {
+  ASSERT_EQ(::lchown(path.c_str(), kRunner, kRunnerGroup), 0) << path;
+  if (!fs::is_directory(fs::symlink_status(path))) return;
+  for (const auto& entry : fs::recursive_directory_iterator(path))
+    ASSERT_EQ(::lchown(entry.path().c_str(), kRunner, kRunnerGroup), 0) << entry.path();
+}
+
+// Runs jobs as the runner. As root, the jobs run in a child process forked when this is made,
+// before anything has started a thread (libvips keeps a pool that a fork would leave without
+// its workers), and the child waits for go() to start; otherwise they run here, as the current
+// user.
+class UnprivilegedRunner {
+ public:
+  explicit UnprivilegedRunner(std::vector<std::function<std::string()>> jobs)
+      : jobs_(std::move(jobs)) {
+    if (::geteuid() != 0) return;
+    int go[2], answers[2];
+    if (::pipe(go) != 0 || ::pipe(answers) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(go[1]);
+      ::close(answers[0]);
+      char start;
+      std::string out;
+      if (::read(go[0], &start, 1) != 1) {
+        out = "never told to start";
+      } else if (::setgroups(1, &kSharedGroup) != 0 || ::setgid(kRunnerGroup) != 0 ||
+                 ::setuid(kRunner) != 0) {
+        out = "could not become the unprivileged user";
+      } else {
+        for (const auto& job : jobs_) out += job() + '\0';
+      }
+      for (std::size_t at = 0; at < out.size();) {
+        const ssize_t put = ::write(answers[1], out.data() + at, out.size() - at);
+        if (put <= 0) break;
+        at += static_cast<std::size_t>(put);
+      }
+      ::_exit(0);
+    }
+    ::close(go[0]);
+    ::close(answers[1]);
+    go_ = go[1];
+    answers_ = answers[0];
+  }
+
+  // Each job's answer, in order.
+  std::vector<std::string> go() {
+    std::vector<std::string> answers;
+    if (::geteuid() != 0) {
+      for (const auto& job : jobs_) answers.push_back(job());
+      return answers;
+    }
+    if (child_ <= 0) return answers;
+    const char start = 1;
+    EXPECT_EQ(::write(go_, &start, 1), 1);
+    ::close(go_);
+    std::string in;
+    char block[4096];
+    for (ssize_t got; (got = ::read(answers_, block, sizeof block)) != 0;) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) break;
+      in.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(answers_);
+    int status = 0;
+    ::waitpid(child_, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not finish";
+    for (std::size_t start_at = 0, end; (end = in.find('\0', start_at)) != std::string::npos;
+         start_at = end + 1)
+      answers.push_back(in.substr(start_at, end - start_at));
+    EXPECT_EQ(answers.size(), jobs_.size()) << in;
+    return answers;
+  }
+
+ private:
+  std::vector<std::function<std::string()>> jobs_;
+  pid_t child_ = -1;
+  int go_ = -1;
+  int answers_ = -1;
+};
+
+// Writing over what a user already has keeps what the file is, as the desktop's own file library
+// does: a read-only file is refused and stays as it was; a file with other names, another owner,
+// or in a folder nobody may add to is written in place and keeps its links, owner and mode; a
+// symbolic link keeps pointing where it did; and every name the file system accepts can be
+// written. An in-place write that runs out of room leaves the old file whole.
+TEST_F(HostileFilesTest, WritesKeepWhatTheFileIs) {
+  const bool root = ::geteuid() == 0;
+  const std::string long_ascii = std::string(251, 'n') + ".pdf";
+  std::string long_cjk;
+  for (int i = 0; i < 80; ++i) long_cjk += "\xE6\x96\x87";  // 文
+  long_cjk += ".pdf";
+  const std::string long_stem(255 - std::string("_page_001.png").size(), 's');
+
+  auto compress_to = [](std::string name) {
+    return [name](const fs::path& dir) {
+      return error_of(compress_pdf_file((dir / "in.pdf").string(), (dir / name).string(), "lossless"));
+    };
+  };
+  auto images_to = [](std::string name) {
+    return [name](const fs::path& dir) {
+      return error_of(build_pdf_from_images({(dir / "a.png").string()}, (dir / name).string()));
+    };
+  };
+  auto export_as = [](std::string format, std::string stem = "doc") {
+    return [format, stem](const fs::path& dir) {
+      RecordingSink sink;
+      return error_of(render_pdf_pages(sink, (dir / "doc.pdf").string(), (dir / "pages").string(),
+                                       format, 72, stem));
+    };
+  };
+  auto plugin_write_to = [](std::string name) {
+    return [name](const fs::path& dir) {
+      const std::string text = "written by the page\n";
+      return error_of(write_file_safely(
+          (dir / name).string(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));
+    };
+  };
+  // Every row has an input PDF, an image and a one-page document to export.
+  auto inputs = [](const fs::path& dir) {
+    write_text(dir / "in.pdf", text_pdf(2));
+    test::write_bytes((dir / "a.png").string(), test::make_png(2, 2, 3, std::vector<int>(12, 90)));
+    test::make_pdf((dir / "doc.pdf").string(), {{300, 200, ""}});
+    fs::create_directory(dir / "pages");
+  };
+  auto old_file = [inputs](std::string name, mode_t mode) {
+    return [inputs, name, mode](const fs::path& dir) {
+      inputs(dir);
+      fs::create_directories((dir / name).parent_path());
+      put_old_file(dir / name, mode);
+    };
+  };
+  auto keeps_pdf = [](std::string name, int pages) {
+    return [name, pages](const fs::path& dir, const FileIdentity& before) {
+      const FileIdentity after = identity(dir / name);
+      EXPECT_EQ(strict_page_count(dir / name), pages);
+      EXPECT_EQ(after.mode, before.mode);
+      EXPECT_EQ(after.uid, before.uid);
+      EXPECT_EQ(after.gid, before.gid);
+      EXPECT_EQ(after.inode, before.inode) << "replaced, not written in place";
+    };
+  };
+
+  struct Row {
+    const char* name;
+    std::function<void(const fs::path& dir)> prepare;
+    // Run as root after the folder was handed to the runner; a row that has one runs only as root.
+    std::function<void(const fs::path& dir)> as_root;
+    std::function<std::string(const fs::path& dir)> run;  // the error, "" for a success
+    std::string watched;                                  // the file the row is about
+    std::string error;                                    // "" for a success
+    // Checks a success, given the watched file as it was before the run.
+    std::function<void(const fs::path& dir, const FileIdentity& before)> check;
+  };
+  const Row rows[] = {
+      {"compress onto a read-only file", old_file("out.pdf", 0444), nullptr,
+       compress_to("out.pdf"), "out.pdf", "Failed to save PDF: Permission denied", {}},
+      {"images to PDF onto a read-only file", old_file("out.pdf", 0444), nullptr,
+       images_to("out.pdf"), "out.pdf", "Failed to save PDF: Permission denied", {}},
+      {"PNG export over a read-only page image", old_file("pages/doc_page_001.png", 0444), nullptr,
+       export_as("png"), "pages/doc_page_001.png", "Failed to save page 1 as PNG: Permission denied", {}},
+      {"JPEG export over a read-only page image", old_file("pages/doc_page_001.jpg", 0444), nullptr,
+       export_as("jpg"), "pages/doc_page_001.jpg", "Failed to create file: Permission denied", {}},
+      {"file plug-in write onto a read-only file", old_file("notes.txt", 0444), nullptr,
+       plugin_write_to("notes.txt"), "notes.txt", "Permission denied", {}},
+      {"compress over a writable file in a read-only folder", old_file("shut/out.pdf", 0644),
+       [](const fs::path& dir) { ::chmod((dir / "shut").c_str(), 0555); }, compress_to("shut/out.pdf"),
+       "shut/out.pdf", "", keeps_pdf("shut/out.pdf", 2)},
+      {"JPEG export over a writable image in a read-only folder",
+       old_file("pages/doc_page_001.jpg", 0644),
+       [](const fs::path& dir) { ::chmod((dir / "pages").c_str(), 0555); }, export_as("jpg"),
+       "pages/doc_page_001.jpg", "",
+       [](const fs::path& dir, const FileIdentity& before) {
+         const FileIdentity after = identity(dir / "pages/doc_page_001.jpg");
+         EXPECT_TRUE(after.bytes.starts_with("\xFF\xD8\xFF"));
+         EXPECT_EQ(after.inode, before.inode);
+         EXPECT_EQ(names_in(dir / "pages"), std::vector<std::string>{"doc_page_001.jpg"});
+       }},
+      {"compress over another user's group-writable file", old_file("shared.pdf", 0664),
+       [](const fs::path& dir) { ::chown((dir / "shared.pdf").c_str(), kOtherOwner, kSharedGroup); },
+       compress_to("shared.pdf"), "shared.pdf", "", keeps_pdf("shared.pdf", 2)},
+      {"file plug-in write over another user's group-writable file", old_file("shared.txt", 0664),
+       [](const fs::path& dir) { ::chown((dir / "shared.txt").c_str(), kOtherOwner, kSharedGroup); },
+       plugin_write_to("shared.txt"), "shared.txt", "",
+       [](const fs::path& dir, const FileIdentity& before) {
+         const FileIdentity after = identity(dir / "shared.txt");
+         EXPECT_EQ(after.bytes, "written by the page\n");
+         EXPECT_EQ(std::tie(after.uid, after.gid, after.mode), std::tie(before.uid, before.gid, before.mode));
+       }},
+      {"compress over a hard-linked file",
+       [old_file](const fs::path& dir) {
+         old_file("out.pdf", 0640)(dir);
+         fs::create_hard_link(dir / "out.pdf", dir / "other-name.pdf");
+       },
+       nullptr, compress_to("out.pdf"), "out.pdf", "",
+       [keeps_pdf](const fs::path& dir, const FileIdentity& before) {
+         keeps_pdf("out.pdf", 2)(dir, before);
+         EXPECT_EQ(identity(dir / "other-name.pdf").inode, before.inode);
+         EXPECT_EQ(identity(dir / "out.pdf").links, 2u);
+       }},
+      {"in-place write to a hard-linked file running out of room as it goes in",
+       [old_file](const fs::path& dir) {
+         old_file("out.pdf", 0640)(dir);
+         fs::create_hard_link(dir / "out.pdf", dir / "other-name.pdf");
+       },
+       nullptr,
+       [](const fs::path& dir) -> std::string {
+         auto output = SafeOutput::create((dir / "out.pdf").string());
+         if (!output) return output.error();
+         if (output->road() != SafeOutput::Road::kInPlace) return "not written in place";
+         const std::string text(4000, 'x');
+         if (auto written = output->write({reinterpret_cast<const std::uint8_t*>(text.data()),
+                                           text.size()});
+             !written)
+           return written.error();
+         FileSizeLimit limit(300);  // the old file's 24 bytes fit, the new 4000 do not
+         return error_of(output->commit());
+       },
+       "out.pdf", "File too large", {}},
+      {"compress through a symbolic link",
+       [old_file](const fs::path& dir) {
+         old_file("real.pdf", 0600)(dir);
+         fs::create_symlink("real.pdf", dir / "link.pdf");
+       },
+       nullptr, compress_to("link.pdf"), "link.pdf", "",
+       [](const fs::path& dir, const FileIdentity&) {
+         EXPECT_TRUE(fs::is_symlink(dir / "link.pdf"));
+         EXPECT_EQ(fs::read_symlink(dir / "link.pdf"), fs::path("real.pdf"));
+         EXPECT_EQ(strict_page_count(dir / "real.pdf"), 2);
+         EXPECT_EQ(fs::status(dir / "real.pdf").permissions(), static_cast<fs::perms>(0600));
+       }},
+      {"compress to a 255-byte name", inputs, nullptr, compress_to(long_ascii), long_ascii, "",
+       [long_ascii](const fs::path& dir, const FileIdentity&) {
+         EXPECT_EQ(strict_page_count(dir / long_ascii), 2);
+       }},
+      {"images to PDF over a file with a 244-byte name of 80 CJK characters",
+       old_file(long_cjk, 0644), nullptr, images_to(long_cjk), long_cjk, "",
+       [long_cjk](const fs::path& dir, const FileIdentity&) {
+         EXPECT_EQ(strict_page_count(dir / long_cjk), 1);
+       }},
+      {"PNG export to a 255-byte page image name", inputs, nullptr, export_as("png", long_stem),
+       "pages/" + long_stem + "_page_001.png", "",
+       [long_stem](const fs::path& dir, const FileIdentity&) {
+         EXPECT_TRUE(identity(dir / "pages" / (long_stem + "_page_001.png")).bytes.starts_with("\x89PNG"));
+       }},
+  };
+
+  // The rows' folders are known before anything is made in them, so that the runner can be
+  // started while this process has one thread.
+  std::vector<const Row*> running;
+  std::vector<fs::path> folders;
+  std::vector<std::function<std::string()>> jobs;
+  for (const Row& row : rows) {
+    if (row.as_root && !root) {
+      std::printf("skipped without root: %s\n", row.name);
+      continue;
+    }
+    const fs::path work = dir.path() / std::to_string(running.size() + 1);
+    running.push_back(&row);
+    folders.push_back(work);
+    jobs.push_back([&row, work] { return row.run(work); });
+  }
+  UnprivilegedRunner runner(jobs);
+
+  if (root) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    hand_over(tmp.path());
+  }
+  std::vector<FileIdentity> before;
+  std::vector<std::vector<std::string>> present;
+  for (std::size_t i = 0; i < running.size(); ++i) {
+    const fs::path& work = folders[i];
+    fs::create_directory(work);
+    running[i]->prepare(work);
+    if (root) hand_over(work);
+    if (running[i]->as_root) running[i]->as_root(work);
+    before.push_back(identity(work / running[i]->watched));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(work))
+      files.push_back(entry.path().string());
+    present.push_back(files);
+  }
+  const std::vector<std::string> errors = runner.go();
+  ASSERT_EQ(errors.size(), running.size());
+
+  for (std::size_t i = 0; i < running.size(); ++i) {
+    const Row& row = *running[i];
+    SCOPED_TRACE(row.name);
+    const fs::path& work = folders[i];
+    ::chmod((work / "shut").c_str(), 0755);
+    ::chmod((work / "pages").c_str(), 0755);
+    if (row.error.empty()) {
+      EXPECT_EQ(errors[i], "");
+      if (errors[i].empty() && row.check) row.check(work, before[i]);
+    } else {
+      EXPECT_EQ(errors[i], row.error);
+      const FileIdentity after = identity(work / row.watched);
+      EXPECT_EQ(after.bytes, before[i].bytes);
+      EXPECT_EQ(std::tie(after.mode, after.inode), std::tie(before[i].mode, before[i].inode));
+      if (fs::exists(work / "other-name.pdf")) {
+        EXPECT_EQ(read_text(work / "other-name.pdf"), before[i].bytes);
+      }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(work)) {
+      const bool new_output = entry.path() == work / row.watched;
+      EXPECT_TRUE(new_output || std::find(present[i].begin(), present[i].end(),
+                                          entry.path().string()) != present[i].end())
+          << "left behind: " << entry.path();
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(tmp.path()))
+    ADD_FAILURE() << "left in the temporary folder: " << entry.path();
 }
 
 }  // namespace
