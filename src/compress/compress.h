@@ -16,8 +16,9 @@ namespace folvane {
 // any other text is lossless). The output is never larger than the input: when the rewritten
 // file is not smaller, the input's bytes are put in its place and the result is {n, n, 0.0}.
 // The output is replaced only by a complete file that reads back with the input's pages
-// (compressing in place is allowed); a document with no readable page, or with fewer readable
-// pages than its page tree declares, is refused. Only a regular file is read.
+// (compressing in place is allowed). A damaged page tree (a wrong /Count, a loop, a kid that is
+// missing or no page) is written as a sound one holding the pages a walk of it reaches, in
+// order and each once; a document with no readable page is refused. Only a regular file is read.
 // Fails with "Failed to read file: ", "Failed to load PDF: ", "Failed to save PDF: ",
 // "Failed to read output file: " or "Failed to copy original: " and the cause; the output
 // path is then as it was.

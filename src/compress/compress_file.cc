@@ -10,7 +10,7 @@
 #include "compress/image_pass.h"
 #include "compress/info_stripping.h"
 #include "compress/interactive_removal.h"
-#include "compress/page_promise.h"
+#include "compress/page_tree.h"
 #include "compress/saving.h"
 #include "compress/stream_deflate_pass.h"
 #include "support/pdf_readback.h"
@@ -24,7 +24,7 @@ using compress::deflate_unfiltered_streams;
 using compress::map_copy_error;
 using compress::EditedPdf;
 using compress::percent_saved;
-using compress::promised_page_count;
+using compress::mend_page_tree;
 using compress::remove_annotations_and_form;
 using compress::run_image_pass;
 using compress::strip_document_info;
@@ -58,9 +58,15 @@ std::expected<CompressResult, std::string> compress_pdf_file(const std::string& 
 
   std::size_t pages = 0;
   try {
-    auto promised = promised_page_count((*document)->qpdf());
-    if (!promised) return std::unexpected("Failed to load PDF: " + promised.error());
-    pages = *promised;
+    // A damaged page tree is rebuilt from the pages a walk reaches, so that the new file has
+    // one page count for every reader and the read-back checks against it.
+    auto mended = mend_page_tree((*document)->qpdf());
+    if (!mended) return std::unexpected("Failed to load PDF: " + mended.error());
+    pages = *mended;
+  } catch (const std::exception&) {
+    return std::unexpected(std::string("Failed to load PDF: the page tree cannot be read"));
+  }
+  try {
     edit_document((*document)->qpdf(), compression_preset(preset_text));
   } catch (const std::exception& error) {
     // Damage the parser let through and the passes could not step around.

@@ -8,8 +8,9 @@
 
 namespace folvane::compress {
 
-// The ids of the page objects in page order. A broken tree (a loop, a missing or odd node)
-// gives fewer pages, never an error.
+// The ids of the page objects in page order: the pages walk_page_tree reaches, which are those
+// mend_page_tree keeps. A broken tree (a loop, a missing or odd node) gives fewer pages, never
+// an error.
 std::vector<QPDFObjGen> page_list(QPDF& document);
 
 }  // namespace folvane::compress

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "compress/compress.h"
@@ -64,13 +65,19 @@ std::string classic_pdf(const std::vector<std::string>& objects, bool with_size 
   return out;
 }
 
-// `pages` pages, each drawing a few kilobytes of unfiltered text, so that compression pays and
-// the new file, not a copy of the input, is what gets written. `page` replaces the page bodies.
-std::string text_pdf(int pages = 1, const std::string& page = "", bool with_size = true) {
+// A few kilobytes of unfiltered text for a page to draw, so that compression pays and the new
+// file, not a copy of the input, is what gets written.
+std::string long_text_stream() {
   std::string content;
   for (int i = 0; i < 60; ++i)
     content += "BT /F1 12 Tf 72 " + std::to_string(700 - i % 50) + " Td (Line " +
                std::to_string(i) + " of a long page) Tj ET\n";
+  return "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+         "\nendstream";
+}
+
+// `pages` pages, each drawing long_text_stream(). `page` replaces the page bodies.
+std::string text_pdf(int pages = 1, const std::string& page = "", bool with_size = true) {
   std::string kids;
   for (int p = 0; p < pages; ++p) kids += std::to_string(3 + 2 * p) + " 0 R ";
   std::vector<std::string> objects = {
@@ -80,8 +87,7 @@ std::string text_pdf(int pages = 1, const std::string& page = "", bool with_size
     objects.push_back(!page.empty() ? page
                                     : "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
                                       "/Contents " + std::to_string(4 + 2 * p) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" +
-                      content + "\nendstream");
+    objects.push_back(long_text_stream());
   }
   return classic_pdf(objects, with_size);
 }
@@ -115,13 +121,17 @@ std::string damaged_encryption_pdf() {
   });
   return replaced(encrypted, "/Length 128", "/Length   0");
 }
+// Deeper than the parser goes: the object holding it reads as null.
+std::string nested_600_deep() {
+  std::string dict;
+  for (int i = 0; i < 600; ++i) dict += "<< /A ";
+  dict += "1";
+  for (int i = 0; i < 600; ++i) dict += " >>";
+  return dict;
+}
 std::string deeply_nested_page_pdf() {
-  std::string resources;
-  for (int i = 0; i < 600; ++i) resources += "<< /A ";
-  resources += "1";
-  for (int i = 0; i < 600; ++i) resources += " >>";
   return text_pdf(1, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
-                     "/Resources " + resources + " >>");
+                     "/Resources " + nested_600_deep() + " >>");
 }
 std::string truncated_linearized_pdf() {
   const std::string whole = rewritten(text_pdf(3), [](QPDFWriter& w) { w.setLinearization(true); });
@@ -230,9 +240,8 @@ TEST_F(HostileFilesTest, FailuresLeaveTheOutputAsItWasAndNoWorkingFile) {
        compress("maximum"), "out.pdf", "Failed to load PDF: "},
       {"compress, damaged encryption dictionary", input_pdf(damaged_encryption_pdf),
        compress("lossless"), "out.pdf", "Failed to save PDF: the new file does not read back: "},
-      {"compress, page dictionary nested 600 deep", input_pdf(deeply_nested_page_pdf),
-       compress("balanced"), "out.pdf",
-       "Failed to load PDF: the document is damaged: page 1 cannot be read"},
+      {"compress, only page dictionary nested 600 deep", input_pdf(deeply_nested_page_pdf),
+       compress("balanced"), "out.pdf", "Failed to load PDF: the document has no readable pages"},
       {"compress, truncated file with no page left", input_pdf(truncated_linearized_pdf),
        compress("lossless"), "out.pdf", "Failed to load PDF: the document has no readable pages"},
       {"compress, page tree counting pages that are not there",
@@ -729,6 +738,197 @@ TEST_F(HostileFilesTest, WritesKeepWhatTheFileIs) {
   }
   for (const auto& entry : fs::directory_iterator(tmp.path()))
     ADD_FAILURE() << "left in the temporary folder: " << entry.path();
+}
+
+// A page as readers show it: its box and rotation, inherited or its own, and whether the
+// font its text uses is among its resources.
+struct PageLook {
+  int width = 0;
+  int height = 0;
+  int rotate = 0;
+  bool font = false;
+  bool operator==(const PageLook&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const PageLook& look) {
+  out << look.width << "x" << look.height;
+  if (look.rotate != 0) out << " rotated " << look.rotate;
+  return out << (look.font ? " with F1" : "");
+}
+PageLook look_of(QPDFObjectHandle page) {
+  QPDFPageObjectHelper helper(page);
+  const QPDFObjectHandle::Rectangle box = helper.getMediaBox().getArrayAsRectangle();
+  PageLook look{static_cast<int>(box.urx - box.llx), static_cast<int>(box.ury - box.lly)};
+  QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
+  if (rotate.isInteger()) look.rotate = rotate.getIntValueAsInt();
+  QPDFObjectHandle resources = helper.getAttribute("/Resources", false);
+  QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : resources;
+  look.font = fonts.isDictionary() && fonts.hasKey("/F1");
+  return look;
+}
+
+// Counts the pages below `node` of a written tree, and the nodes on the way; notes every node
+// whose /Count says otherwise.
+int count_pages_below(QPDFObjectHandle node, int& nodes, std::vector<std::string>& wrong,
+                      int depth = 0) {
+  if (depth > 16) {
+    wrong.push_back("a tree deeper than 16 nodes");
+    return 0;
+  }
+  ++nodes;
+  int pages = 0;
+  QPDFObjectHandle kids = node.getKey("/Kids");
+  for (int i = 0; i < kids.getArrayNItems(); ++i) {
+    QPDFObjectHandle kid = kids.getArrayItem(i);
+    pages += kid.getKey("/Kids").isArray() ? count_pages_below(kid, nodes, wrong, depth + 1) : 1;
+  }
+  QPDFObjectHandle count = node.getKey("/Count");
+  if (!count.isInteger() || count.getIntValue() != pages)
+    wrong.push_back(node.unparse() + " counts " + count.unparse() + " for " +
+                    std::to_string(pages));
+  return pages;
+}
+
+// Page trees that viewers walk although they are damaged: the new file holds, in order and each
+// once, the pages a walk of the tree reaches, under /Count values every reader agrees with. Its
+// pages look as they did, and "maximum" finds every one of them to strip annotations from.
+TEST_F(HostileFilesTest, DamagedPageTreesCompressIntoThePagesTheyReach) {
+  // Object 1 is the catalog, 2 the text every page draws, 3 the root of the tree, unless the
+  // catalog names another; a row gives objects 3, 4...
+  const auto page = [](int width, int parent = 3, const std::string& more = "") {
+    return "<< /Type /Page /Parent " + std::to_string(parent) + " 0 R /MediaBox [0 0 " +
+           std::to_string(width) + " 200] /Contents 2 0 R " + more + " >>";
+  };
+  const auto node = [](const std::string& kids, int count, const std::string& more = "") {
+    return "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " " + more +
+           " >>";
+  };
+  // A page, then a chain of nodes far deeper than any real tree with another page at its end.
+  const auto deep_chain = [&](int depth) {
+    std::vector<std::string> objects = {node("4 0 R 5 0 R", 2), page(101)};
+    for (int i = 0; i < depth; ++i)
+      objects.push_back("<< /Type /Pages /Parent " + std::to_string(i == 0 ? 3 : 4 + i) +
+                        " 0 R /Kids [" + std::to_string(6 + i) + " 0 R] /Count 1 >>");
+    objects.push_back(page(102, 4 + depth));
+    return objects;
+  };
+  const std::string annotation = "/Annots [<< /Type /Annot /Subtype /Text /Rect [0 0 9 9] >>]";
+  const std::string font_resources =
+      "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
+  const PageLook w101{101, 200}, w102{102, 200};
+  struct Row {
+    std::string name;
+    std::vector<std::string> objects;
+    std::vector<PageLook> pages;  // none: refused with `error`
+    int nodes = 1;  // page-tree nodes in the new file: a damaged tree is rebuilt flat
+    std::string catalog_pages = "3 0 R";
+    std::string error = {};
+  };
+  const Row rows[] = {
+      {"/Count above the pages there are", {node("4 0 R 5 0 R", 3), page(101), page(102)},
+       {w101, w102}},
+      {"/Count below the pages there are", {node("4 0 R 5 0 R", 1), page(101), page(102)},
+       {w101, w102}},
+      {"a node's /Count wrong under a right root",
+       {node("6 0 R 5 0 R", 2), page(101, 6), page(102), node("4 0 R", 5, "/Parent 3 0 R")},
+       {w101, w102}},
+      {"the root among its own kids", {node("4 0 R 3 0 R 5 0 R", 2), page(101), page(102)},
+       {w101, w102}},
+      {"a loop between two nodes below the root",
+       {node("4 0 R 6 0 R", 2), page(101, 3, annotation), page(102, 7, annotation),
+        node("7 0 R", 1, "/Parent 3 0 R"), node("6 0 R 5 0 R 3 0 R", 1, "/Parent 6 0 R")},
+       {w101, w102}},
+      {"kids that do not exist", {node("4 0 R 9 0 R null 5 0 R", 4), page(101), page(102)},
+       {w101, w102}},
+      {"kids that are not pages",
+       {node("4 0 R 7 (page) 2 0 R 6 0 R 7 0 R 8 0 R 5 0 R", 7), page(101), page(102),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Pages /Parent 3 0 R /Count 1 >>",
+        "<< /Type /Pages /Parent 3 0 R /Kids 4 0 R /Count 1 >>"},
+       {w101, w102}},
+      {"a page too deeply nested to parse",
+       {node("4 0 R 5 0 R", 2), page(101, 3, "/Resources " + nested_600_deep()), page(102)},
+       {w102}},
+      {"the same page twice", {node("4 0 R 5 0 R 4 0 R", 3), page(101), page(102)}, {w101, w102}},
+      {"a page written into the kids",
+       {node("4 0 R << /Type /Page /MediaBox [0 0 103 200] /Contents 2 0 R " + annotation +
+                 " >> 5 0 R",
+             3),
+        page(101), page(102)},
+       {w101, {103, 200}, w102}},
+      {"a page with kids of its own",
+       {node("4 0 R 5 0 R", 2), page(101, 3, "/Kids [4 0 R 5 0 R]"), page(102)}, {w101, w102}},
+      {"entries inherited from a node of a broken tree",
+       {node("4 0 R 6 0 R", 5), page(101), "<< /Type /Page /Parent 6 0 R /Contents 2 0 R >>",
+        node("5 0 R 7 0 R 3 0 R", 2,
+             "/Parent 3 0 R /MediaBox [0 0 300 400] /Rotate 90 " + font_resources),
+        page(107, 6)},
+       {w101, {300, 400, 90, true}, {107, 200, 90, true}}},
+      {"the catalog naming the first page", {node("4 0 R 5 0 R", 2), page(101), page(102)},
+       {w101, w102}, 1, "4 0 R"},
+      {"a sound tree with a node below the root, kept",
+       {node("4 0 R 6 0 R", 2), page(101), "<< /Type /Page /Parent 6 0 R /Contents 2 0 R >>",
+        node("5 0 R", 1, "/Parent 3 0 R /MediaBox [0 0 300 400] /Rotate 90")},
+       {w101, {300, 400, 90}}, 2},
+      {"a chain of nodes deeper than the walk goes", deep_chain(100000), {w101}},
+      {"no readable page", {node("9 0 R 7 (page) 2 0 R 4 0 R", 4), node("", 0, "/Parent 3 0 R")},
+       {}, 1, "3 0 R", "Failed to load PDF: the document has no readable pages"},
+  };
+
+  int number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path work = dir.path() / std::to_string(++number);
+    fs::create_directory(work);
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages " + row.catalog_pages + " >>",
+                                        long_text_stream()};
+    objects.insert(objects.end(), row.objects.begin(), row.objects.end());
+    write_text(work / "in.pdf", classic_pdf(objects));
+
+    auto result =
+        compress_pdf_file((work / "in.pdf").string(), (work / "out.pdf").string(), "maximum");
+    if (row.pages.empty()) {
+      EXPECT_EQ(error_of(result), row.error);
+      EXPECT_FALSE(fs::exists(work / "out.pdf"));
+      continue;
+    }
+    if (!result || result->compressed_size >= result->original_size) {
+      ADD_FAILURE() << (result ? "the input was kept" : result.error());
+      continue;
+    }
+
+    QPDF strict;
+    strict.setAttemptRecovery(false);
+    strict.setSuppressWarnings(true);
+    strict.processFile((work / "out.pdf").c_str());
+    std::vector<PageLook> looks;
+    for (const QPDFObjectHandle& page : strict.getAllPages()) {
+      looks.push_back(look_of(page));
+      EXPECT_FALSE(QPDFObjectHandle(page).hasKey("/Annots"));
+    }
+    EXPECT_EQ(looks, row.pages);
+    int nodes = 0;
+    std::vector<std::string> wrong;
+    const int counted = count_pages_below(strict.getRoot().getKey("/Pages"), nodes, wrong);
+    EXPECT_EQ(counted, static_cast<int>(row.pages.size()));
+    EXPECT_EQ(wrong, std::vector<std::string>());
+    EXPECT_EQ(nodes, row.nodes);
+    EXPECT_FALSE(strict.anyWarnings());
+
+    // Page export, which reads through Poppler, renders the same pages: at 72 dpi a point is a
+    // pixel.
+    auto images = render_pdf_pages(sink, (work / "out.pdf").string(), (work / "pages").string(),
+                                   "png", 72, std::nullopt);
+    std::vector<std::string> sizes, expected_sizes;
+    for (const PageImage& image : images.value_or(std::vector<PageImage>()))
+      sizes.push_back(std::to_string(image.width) + "x" + std::to_string(image.height));
+    for (const PageLook& look : row.pages) {
+      const bool turned = look.rotate % 180 != 0;
+      expected_sizes.push_back(std::to_string(turned ? look.height : look.width) + "x" +
+                               std::to_string(turned ? look.width : look.height));
+    }
+    EXPECT_TRUE(images) << images.error();
+    EXPECT_EQ(sizes, expected_sizes);
+  }
 }
 
 }  // namespace
