@@ -3,14 +3,16 @@
 // no working file beside it or in the temporary folder.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -433,79 +435,86 @@ void hand_over(const fs::path& path) {
     ASSERT_EQ(::lchown(entry.path().c_str(), kRunner, kRunnerGroup), 0) << entry.path();
 }
 
-// Runs jobs as the runner. As root, the jobs run in a child process forked when this is made,
-// before anything has started a thread (libvips keeps a pool that a fork would leave without
-// its workers), and the child waits for go() to start; otherwise they run here, as the current
-// user.
-class UnprivilegedRunner {
- public:
-  explicit UnprivilegedRunner(std::vector<std::function<std::string()>> jobs)
-      : jobs_(std::move(jobs)) {
-    if (::geteuid() != 0) return;
-    int go[2], answers[2];
-    if (::pipe(go) != 0 || ::pipe(answers) != 0) return;
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::close(go[1]);
-      ::close(answers[0]);
-      char start;
-      std::string out;
-      if (::read(go[0], &start, 1) != 1) {
-        out = "never told to start";
-      } else if (::setgroups(1, &kSharedGroup) != 0 || ::setgid(kRunnerGroup) != 0 ||
-                 ::setuid(kRunner) != 0) {
-        out = "could not become the unprivileged user";
-      } else {
-        for (const auto& job : jobs_) out += job() + '\0';
-      }
-      for (std::size_t at = 0; at < out.size();) {
-        const ssize_t put = ::write(answers[1], out.data() + at, out.size() - at);
-        if (put <= 0) break;
-        at += static_cast<std::size_t>(put);
-      }
-      ::_exit(0);
-    }
-    ::close(go[0]);
-    ::close(answers[1]);
-    go_ = go[1];
-    answers_ = answers[0];
-  }
+// As root, the rows run in a new process of this test binary started as the runner: a fork
+// alone would inherit libvips' thread pool without its workers once an earlier test used it.
+// These tell that process which rows to run, in which folders, and where to answer.
+constexpr const char* kRowsFolderVariable = "FOLVANE_TEST_ROWS_FOLDER";
+constexpr const char* kRowsVariable = "FOLVANE_TEST_ROWS";
+constexpr const char* kTmpdirVariable = "FOLVANE_TEST_TMPDIR";
+constexpr const char* kAnswersVariable = "FOLVANE_TEST_ANSWERS_FD";
 
-  // Each job's answer, in order.
-  std::vector<std::string> go() {
-    std::vector<std::string> answers;
-    if (::geteuid() != 0) {
-      for (const auto& job : jobs_) answers.push_back(job());
-      return answers;
-    }
-    if (child_ <= 0) return answers;
-    const char start = 1;
-    EXPECT_EQ(::write(go_, &start, 1), 1);
-    ::close(go_);
-    std::string in;
-    char block[4096];
-    for (ssize_t got; (got = ::read(answers_, block, sizeof block)) != 0;) {
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) break;
-      in.append(block, static_cast<std::size_t>(got));
-    }
-    ::close(answers_);
-    int status = 0;
-    ::waitpid(child_, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not finish";
-    for (std::size_t start_at = 0, end; (end = in.find('\0', start_at)) != std::string::npos;
-         start_at = end + 1)
-      answers.push_back(in.substr(start_at, end - start_at));
-    EXPECT_EQ(answers.size(), jobs_.size()) << in;
-    return answers;
-  }
+// Starts the current test again as the runner, which runs the rows numbered `rows` in
+// `folder`/1, `folder`/2, ..., and gives back their answers.
+std::vector<std::string> answers_of_runner(const std::vector<std::size_t>& rows,
+                                           const fs::path& folder, const fs::path& tmpdir) {
+  int answers[2];
+  if (::pipe(answers) != 0) return {};
+  ::fcntl(answers[0], F_SETFD, FD_CLOEXEC);
+  // Everything the child needs is made before the fork: after it, only calls that are safe in
+  // a copy of a threaded process.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter =
+      std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+  std::string numbers;
+  for (std::size_t row : rows) numbers += std::to_string(row) + ",";
+  std::vector<std::string> variables = {
+      std::string(kRowsFolderVariable) + "=" + folder.string(),
+      std::string(kRowsVariable) + "=" + numbers,
+      std::string(kTmpdirVariable) + "=" + tmpdir.string(),
+      std::string(kAnswersVariable) + "=" + std::to_string(answers[1])};
+  for (char** v = environ; *v != nullptr; ++v) variables.emplace_back(*v);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  const char* argv[] = {"hostile_files_test", filter.c_str(), nullptr};
+  const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 
- private:
-  std::vector<std::function<std::string()>> jobs_;
-  pid_t child_ = -1;
-  int go_ = -1;
-  int answers_ = -1;
-};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(quiet, STDOUT_FILENO);
+    if (::setgroups(1, &kSharedGroup) == 0 && ::setgid(kRunnerGroup) == 0 &&
+        ::setuid(kRunner) == 0)
+      ::execve("/proc/self/exe", const_cast<char* const*>(argv), envp.data());
+    ::_exit(127);
+  }
+  ::close(quiet);
+  ::close(answers[1]);
+  std::string in;
+  char block[4096];
+  for (ssize_t got; (got = ::read(answers[0], block, sizeof block)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    in.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(answers[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the runner's process did not finish well: " << status;
+  std::vector<std::string> out;
+  for (std::size_t start = 0, end; (end = in.find('\0', start)) != std::string::npos;
+       start = end + 1)
+    out.push_back(in.substr(start, end - start));
+  return out;
+}
+
+// In the runner's process: runs the rows it was given and answers, each answer ending in '\0'.
+void answer_as_runner(const std::function<std::string(std::size_t row, const fs::path& work)>& run) {
+  const fs::path folder = std::getenv(kRowsFolderVariable);
+  test::ScopedTmpdir tmpdir(std::getenv(kTmpdirVariable));
+  const int fd = std::atoi(std::getenv(kAnswersVariable));
+  std::string numbers = std::getenv(kRowsVariable);
+  std::string out;
+  std::size_t k = 0;
+  for (std::size_t start = 0, end; (end = numbers.find(',', start)) != std::string::npos;
+       start = end + 1)
+    out += run(std::stoul(numbers.substr(start, end - start)), folder / std::to_string(++k)) + '\0';
+  for (std::size_t at = 0; at < out.size();) {
+    const ssize_t put = ::write(fd, out.data() + at, out.size() - at);
+    if (put <= 0) break;
+    at += static_cast<std::size_t>(put);
+  }
+}
 
 // Writing over what a user already has keeps what the file is, as the desktop's own file library
 // does: a read-only file is refused and stays as it was; a file with other names, another owner,
@@ -673,46 +682,49 @@ TEST_F(HostileFilesTest, WritesKeepWhatTheFileIs) {
        }},
   };
 
-  // The rows' folders are known before anything is made in them, so that the runner can be
-  // started while this process has one thread.
-  std::vector<const Row*> running;
-  std::vector<fs::path> folders;
-  std::vector<std::function<std::string()>> jobs;
-  for (const Row& row : rows) {
-    if (row.as_root && !root) {
-      std::printf("skipped without root: %s\n", row.name);
+  if (std::getenv(kRowsFolderVariable) != nullptr) {
+    return answer_as_runner(
+        [&rows](std::size_t row, const fs::path& work) { return rows[row].run(work); });
+  }
+
+  std::vector<std::size_t> running;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    if (rows[i].as_root && !root) {
+      std::printf("skipped without root: %s\n", rows[i].name);
       continue;
     }
-    const fs::path work = dir.path() / std::to_string(running.size() + 1);
-    running.push_back(&row);
-    folders.push_back(work);
-    jobs.push_back([&row, work] { return row.run(work); });
+    running.push_back(i);
   }
-  UnprivilegedRunner runner(jobs);
-
   if (root) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     hand_over(tmp.path());
   }
+  std::vector<fs::path> folders;
   std::vector<FileIdentity> before;
   std::vector<std::vector<std::string>> present;
-  for (std::size_t i = 0; i < running.size(); ++i) {
-    const fs::path& work = folders[i];
+  for (std::size_t row : running) {
+    const fs::path work = dir.path() / std::to_string(folders.size() + 1);
     fs::create_directory(work);
-    running[i]->prepare(work);
+    rows[row].prepare(work);
     if (root) hand_over(work);
-    if (running[i]->as_root) running[i]->as_root(work);
-    before.push_back(identity(work / running[i]->watched));
+    if (rows[row].as_root) rows[row].as_root(work);
+    folders.push_back(work);
+    before.push_back(identity(work / rows[row].watched));
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(work))
       files.push_back(entry.path().string());
     present.push_back(files);
   }
-  const std::vector<std::string> errors = runner.go();
+  std::vector<std::string> errors;
+  if (root) {
+    errors = answers_of_runner(running, dir.path(), tmp.path());
+  } else {
+    for (std::size_t i = 0; i < running.size(); ++i) errors.push_back(rows[running[i]].run(folders[i]));
+  }
   ASSERT_EQ(errors.size(), running.size());
 
   for (std::size_t i = 0; i < running.size(); ++i) {
-    const Row& row = *running[i];
+    const Row& row = rows[running[i]];
     SCOPED_TRACE(row.name);
     const fs::path& work = folders[i];
     ::chmod((work / "shut").c_str(), 0755);
