@@ -132,6 +132,18 @@ bool PngEncoder::Buffer::reserve(std::size_t wanted) {
 PngEncoder::PngEncoder(std::uint64_t one_shot_pixels) : one_shot_pixels_(one_shot_pixels) {}
 PngEncoder::~PngEncoder() = default;
 
+bool PngEncoder::in_bands(int width, int height) const {
+  return static_cast<std::uint64_t>(std::max(width, 0)) *
+             static_cast<std::uint64_t>(std::max(height, 0)) >
+         one_shot_pixels_;
+}
+
+void PngEncoder::make_room_for(int width, int height) {
+  if (!in_bands(width, height)) return;
+  filtered_ = Buffer{};
+  compressed_ = Buffer{};
+}
+
 std::expected<void, std::string> PngEncoder::encode_to_fd(int fd, const std::uint8_t* rgba,
                                                           int width, int height, int stride) {
   if (width <= 0 || height <= 0 || stride < 0 ||
@@ -141,8 +153,7 @@ std::expected<void, std::string> PngEncoder::encode_to_fd(int fd, const std::uin
   const std::size_t rows = static_cast<std::size_t>(height);
   if (rows > std::numeric_limits<std::size_t>::max() / 2 / (row + 1))
     return std::unexpected("image dimensions out of range for PNG");
-  if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > one_shot_pixels_)
-    return write_in_bands(fd, rgba, width, height, stride);
+  if (in_bands(width, height)) return write_in_bands(fd, rgba, width, height, stride);
   return write_whole(fd, rgba, width, height, stride);
 }
 
@@ -187,9 +198,7 @@ std::expected<void, std::string> PngEncoder::write_whole(int fd, const std::uint
 // stream whenever it fills; the stream leaves as IDAT chunks of kIdatChunk bytes.
 std::expected<void, std::string> PngEncoder::write_in_bands(int fd, const std::uint8_t* rgba,
                                                             int width, int height, int stride) {
-  // The whole-image buffers may be hundreds of MB: a large page's bitmap needs the room more.
-  filtered_ = Buffer{};
-  compressed_ = Buffer{};
+  make_room_for(width, height);
   const std::size_t row = static_cast<std::size_t>(width) * 4;
   const std::size_t rows = static_cast<std::size_t>(height);
   std::unique_ptr<std::uint8_t[]> band(new (std::nothrow) std::uint8_t[kBandBytes]);

@@ -26,6 +26,10 @@ class PngEncoder {
   PngEncoder(const PngEncoder&) = delete;
   PngEncoder& operator=(const PngEncoder&) = delete;
 
+  // Lets the kept memory go when a width x height image would be written in bands: called before
+  // that image's bitmap is made, so that the two are not held together.
+  void make_room_for(int width, int height);
+
   // Rows of R, G, B, A bytes, `stride` bytes apart. Writes an 8-bit RGBA, non-interlaced PNG to
   // `fd`; the error is the system's description or our own wording.
   std::expected<void, std::string> encode_to_fd(int fd, const std::uint8_t* rgba, int width,
@@ -40,6 +44,7 @@ class PngEncoder {
   struct CompressorFree {
     void operator()(libdeflate_compressor* c) const;
   };
+  bool in_bands(int width, int height) const;
   std::expected<void, std::string> write_whole(int fd, const std::uint8_t* rgba, int width,
                                               int height, int stride);
   std::expected<void, std::string> write_in_bands(int fd, const std::uint8_t* rgba, int width,
