@@ -251,7 +251,7 @@ std::expected<void, std::string> PngEncoder::write_in_bands(int fd, const std::u
     const std::uint8_t* line = rgba + y * static_cast<std::size_t>(stride);
     if (full()) break;
     filtered[used++] = y == 0 ? kFilterNone : kFilterUp;
-    for (std::size_t at = 0; at < row; ) {
+    for (std::size_t at = 0; at < row;) {
       if (full()) break;
       const std::size_t n = std::min(row - at, kBandBytes - used);
       if (y == 0) std::memcpy(filtered + used, line + at, n);
