@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Peak memory (maximum resident set, /usr/bin/time -f %M) of folvane-bench on small crafted
-# files that declare far more pixels than they hold.
+# files that declare far more pixels than they hold, and on the largest pages an export renders.
 #
 # Needs: a built build/bench/folvane-bench (or FOLVANE_BENCH=path), python3, pdftoppm and GNU time
 #   apt-get install --no-install-recommends time python3 poppler-utils
 # Usage: bench/hostile_memory.sh
 #
-# Target: every case peaks under 1.5 GB; a refused page or image is the expected outcome.
+# Target: every case peaks under 1.5 GB. The 30000 pt and 7600 pt pages are refused (past the
+# 2^28 pixels a page may have); the A0 page at 300 dpi, the 8192 pt and 16384 pt pages at 72 dpi
+# export; a refused image is the expected outcome of the compress cases.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,10 +29,14 @@ work = sys.argv[1]
 def stream(dict_text, data):
     return b"<< " + dict_text + b" /Length %d >>\nstream\n" % len(data) + data + b"\nendstream"
 
-def one_page(width, height):
+def pages(*sizes):
+    kids = b" ".join(b"%d 0 R" % (3 + i) for i in range(len(sizes)))
     return pdf([b"<< /Type /Catalog /Pages 2 0 R >>",
-                b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] >>" % (width, height)])
+                b"<< /Type /Pages /Kids [" + kids + b"] /Count %d >>" % len(sizes)] +
+               [b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] >>" % size for size in sizes])
+
+def one_page(width, height):
+    return pages((width, height))
 
 def images(count, width, height, bits, predictor, inflated, filter=b"/FlateDecode", data=None):
     data = data if data is not None else zlib.compress(bytes(inflated), 9)
@@ -56,8 +62,15 @@ cases = {
     # 4 images of 13000 x 13000, just within what one image may decode (507 MB of rows).
     "largest-images.pdf": images(4, 13000, 13000, 8, 15, (13000 * 3 + 1) * 13000),
     "page-30000pt.pdf": one_page(30000, 30000),
-    # 8192 x 8192 pixels at 72 dpi: the largest page that renders.
+    # 8192 x 8192 pixels at 72 dpi, 2^26: the largest page whose PNG is compressed whole.
     "page-8192pt.pdf": one_page(8192, 8192),
+    # A0: 9933 x 14041 pixels at 300 dpi, compressed in bands as PNG.
+    "page-a0.pdf": one_page(2384, 3370),
+    # 16384 x 16384 pixels at 72 dpi, 2^28: the largest page that renders.
+    "page-16384pt.pdf": one_page(16384, 16384),
+    # The largest whole-PNG page, then the largest page: the first page's memory, kept for the
+    # next, must not stay beside the second's bitmap.
+    "pages-8192-16384pt.pdf": pages((8192, 8192), (16384, 16384)),
     "page-7600pt.pdf": one_page(7600, 7600),
 }
 for name, data in cases.items():
@@ -88,7 +101,9 @@ for f in deep-samples progressive-jpegs inflating-images largest-images; do
     printf "%-52s %6d MB  exit %d\n" "$label" $(($(tail -n 1 "$work/rss") / 1024)) "$status"
   done
 done
-for f in page-30000pt:72:png page-7600pt:300:png page-8192pt:72:png page-8192pt:72:jpg; do
+for f in page-30000pt:72:png page-7600pt:300:png page-8192pt:72:png page-8192pt:72:jpg \
+         page-a0:300:png page-a0:300:jpg page-16384pt:72:png page-16384pt:72:jpg \
+         pages-8192-16384pt:72:png pages-8192-16384pt:72:jpg; do
   IFS=: read -r name dpi format <<<"$f"
   label="$name.pdf ($(stat -c %s "$work/$name.pdf") bytes) $format ${dpi} dpi"
   status=0

@@ -26,11 +26,17 @@ SparePixels& spare() {
   return kept;
 }
 
-// A kept block of at least `size` bytes, or null.
+// A kept block of at least `size` bytes, or null. A smaller one is freed: the new bitmap takes
+// its place when destroyed anyway, and a large page's bitmap is not to be held beside it.
 std::uint8_t* take_spare(std::size_t size, std::size_t& capacity) {
   SparePixels& s = spare();
   std::lock_guard<std::mutex> hold(s.lock);
-  if (s.data == nullptr || s.size < size) return nullptr;
+  if (s.data == nullptr) return nullptr;
+  if (s.size < size) {
+    std::free(std::exchange(s.data, nullptr));
+    s.size = 0;
+    return nullptr;
+  }
   capacity = s.size;
   s.size = 0;
   return std::exchange(s.data, nullptr);

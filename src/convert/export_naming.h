@@ -25,9 +25,11 @@ std::string page_file_name(const std::string& base, std::uint32_t page_number, b
 // (saturating; not-a-number gives 0).
 std::int32_t page_pixels(float points, std::uint32_t dpi);
 
-// The most pixels a page is rendered to: at 4 bytes each in the bitmap and 3 more for a JPEG,
-// one page stays within a few hundred MB. A1 paper at 300 dpi is more, A2 is less.
-inline constexpr std::uint64_t kMaxPagePixels = std::uint64_t{1} << 26;
+// The most pixels a page is rendered to. Its bitmap takes 4 bytes a pixel, 1 GiB at the cap, and
+// the encoders add little to it (JPEG reads the rows in place, a PNG this large is deflated in
+// bands), so an export peaks at about 1.1 GB. A0 paper at 300 dpi is about half the cap; 2A0 at
+// 300 dpi is more.
+inline constexpr std::uint64_t kMaxPagePixels = std::uint64_t{1} << 28;
 
 // Why a w x h render is refused, or nullopt when it fits within kMaxPagePixels.
 std::optional<std::string> oversized_page(std::int32_t w, std::int32_t h);

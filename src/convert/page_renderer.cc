@@ -143,6 +143,7 @@ std::expected<PageImage, std::string> export_page(const Export& ex, std::uint32_
   const std::int32_t h = page_pixels(ex.api.GetPageHeightF(page.get()), ex.dpi);
   if (auto refusal = convert::oversized_page(w, h))
     return std::unexpected("Failed to render page " + std::to_string(p) + ": " + *refusal);
+  if (ex.png) ex.png_encoder->make_room_for(w, h);
   BitmapPtr bitmap(ex.api.BitmapCreateEx(w, h, FPDFBitmap_BGRA, nullptr, 0),
                    BitmapDestroyer{&ex.api});
   if (!bitmap)

@@ -181,6 +181,18 @@ Pixels read_pixels(const std::string& path) {
   return out;
 }
 
+BandStats first_band_stats(const std::string& path) {
+  if (VIPS_INIT("convert-tests") != 0) throw std::runtime_error("vips");
+  VImage image = VImage::new_from_file(
+      path.c_str(),
+      VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+  // Row 0 covers all bands, row 1 the one band here; its columns: min, max, sum, sum of
+  // squares, mean, deviation, then x and y of a minimum and of a maximum.
+  VImage stats = image.extract_band(0).stats();
+  auto at = [&](int column) { return stats.getpoint(column, 1)[0]; };
+  return BandStats{static_cast<int>(at(0)), static_cast<int>(at(6)), static_cast<int>(at(7)), at(4)};
+}
+
 namespace {
 
 QPDFObjectHandle appearance(QPDF& pdf, const std::string& fill) {

@@ -83,6 +83,15 @@ struct Pixels {
 };
 Pixels read_pixels(const std::string& path);
 
+// The first band of an image file, decoded row by row to the last (a truncated or damaged file
+// throws): its lowest value, where one such pixel lies, and its mean. Holds no more than a few
+// rows at a time, however large the image.
+struct BandStats {
+  int min = 0, min_x = 0, min_y = 0;
+  double mean = 0;
+};
+BandStats first_band_stats(const std::string& path);
+
 struct TestPage {
   double width = 612;
   double height = 792;

@@ -69,11 +69,30 @@ TEST_F(PageRendererTest, PixelSizesFollowTheDpiInSinglePrecision) {
   EXPECT_EQ(page_pixels(612, 300), 2550);
   EXPECT_EQ(page_pixels(792, 300), 3299);
   EXPECT_EQ(page_pixels(14400, 4294967295u), 2147483647);  // saturates
-  // Up to 2^26 pixels a page renders; beyond, it is refused.
-  EXPECT_FALSE(oversized_page(8192, 8192));
-  EXPECT_FALSE(oversized_page(65536, 1024));
-  EXPECT_TRUE(oversized_page(8192, 8193));
-  EXPECT_TRUE(oversized_page(2147483647, 2147483647));
+  EXPECT_EQ(page_pixels(2384, 300), 9933);  // A0
+  EXPECT_EQ(page_pixels(3370, 300), 14041);
+  // Up to 2^28 pixels a page renders; beyond, it is refused.
+  struct Size {
+    const char* name;
+    std::int32_t w, h;
+    bool refused;
+  } sizes[] = {
+      {"the largest square", 16384, 16384, false},
+      {"a long strip as large", 65536, 4096, false},
+      {"A0 at 300 dpi", 9933, 14041, false},
+      {"one row more than the largest square", 16384, 16385, true},
+      {"2A0 at 300 dpi", 14041, 19866, true},
+      {"7600 pt at 300 dpi", 31666, 31666, true},
+      {"30000 pt at 72 dpi", 30000, 30000, true},
+      {"the largest int both ways", 2147483647, 2147483647, true},
+  };
+  for (const Size& c : sizes) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(oversized_page(c.w, c.h).has_value(), c.refused);
+  }
+  EXPECT_EQ(oversized_page(30000, 30000),
+            "the page would be 30000x30000 pixels, more than the 268435456 pixels a page may "
+            "have; choose a lower resolution");
 }
 
 TEST_F(PageRendererTest, NamesAndFormats) {
@@ -270,7 +289,7 @@ TEST_F(PageRendererTest, FailureOfPageThreeKeepsPagesOneAndTwo) {
   ASSERT_FALSE(pages);
   EXPECT_EQ(pages.error(),
             "Failed to render page 3: the page would be 40000x40000 pixels, more than the "
-            "67108864 pixels a page may have; choose a lower resolution");
+            "268435456 pixels a page may have; choose a lower resolution");
   EXPECT_TRUE(std::filesystem::exists(out + "/five_page_001.png"));
   EXPECT_TRUE(std::filesystem::exists(out + "/five_page_002.png"));
   EXPECT_FALSE(std::filesystem::exists(out + "/five_page_003.png"));
@@ -308,17 +327,17 @@ TEST_F(PageRendererTest, LoadAndPageFailures) {
        "Failed to create output directory: Not a directory", false},
       {"zero dpi", good, dir.file("o5"), 0,
        "Failed to render page 1: could not create a 0x0 bitmap", true},
-      // 830 MB of bitmap at 72 dpi; at 1200 dpi the pixel count passes 2^32 (1200 / 72 rounds
+      // 1.3 GB of bitmap at 90 dpi; at 1200 dpi the pixel count passes 2^32 (1200 / 72 rounds
       // down in single precision).
-      {"page too large", huge, dir.file("o6"), 72,
-       "Failed to render page 1: the page would be 14400x14400 pixels, more than the "
-       "67108864 pixels a page may have; choose a lower resolution", true},
+      {"page too large", huge, dir.file("o6"), 90,
+       "Failed to render page 1: the page would be 18000x18000 pixels, more than the "
+       "268435456 pixels a page may have; choose a lower resolution", true},
       {"page too large at 1200 dpi", huge, dir.file("o7"), 1200,
        "Failed to render page 1: the page would be 239999x239999 pixels, more than the "
-       "67108864 pixels a page may have; choose a lower resolution", true},
-      {"long strip at 1000 dpi", wide, dir.file("o8"), 1000,
-       "Failed to render page 1: the page would be 200000x1000 pixels, more than the "
-       "67108864 pixels a page may have; choose a lower resolution", true},
+       "268435456 pixels a page may have; choose a lower resolution", true},
+      {"long strip at 1500 dpi", wide, dir.file("o8"), 1500,
+       "Failed to render page 1: the page would be 300000x1500 pixels, more than the "
+       "268435456 pixels a page may have; choose a lower resolution", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,11 +1,15 @@
 // The page PNG writer against an independent decoder (libvips over libpng): every byte of every
-// pixel comes back, alpha included, whatever the row padding, size or order of the images.
+// pixel comes back, alpha included, whatever the row padding, size or order of the images, and
+// whether the image is compressed whole or in bands.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "convert/png_file_encoder.h"
@@ -42,9 +46,24 @@ Rows make_rows(int width, int height, int padding, Fill fill) {
   return r;
 }
 
+// Above this many pixels the second encoder of the tests works in bands, so that the few-pixel
+// images between the larger ones go whole through the same encoder.
+constexpr std::uint64_t kTestOneShotPixels = 4096;
+
+std::expected<void, std::string> encode_file(PngEncoder& encoder, const Rows& rows,
+                                             const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return std::unexpected(std::string("cannot create ") + path);
+  auto written = encoder.encode_to_fd(fd, rows.bytes.data(), rows.width, rows.height, rows.stride);
+  ::close(fd);
+  return written;
+}
+
 TEST(PngEncoderTest, DecodedPixelsEqualTheRows) {
   test::TempDir dir;
-  PngEncoder encoder;  // one encoder for all, as an export uses it page after page
+  // Each encoder takes all the images, as an export uses one page after page.
+  PngEncoder whole;
+  PngEncoder banded(kTestOneShotPixels);
   struct Case {
     const char* name;
     int width, height, padding;
@@ -56,43 +75,82 @@ TEST(PngEncoderTest, DecodedPixelsEqualTheRows) {
       {"smaller image after a larger one", 5, 4, 4, Fill::kRamps},
       {"white page", 300, 200, 0, Fill::kWhite},
       {"colour ramps", 123, 77, 0, Fill::kRamps},
+      // 2.4 MB of filtered rows: the band (1 MiB) fills twice, mid-row.
+      {"noise over several bands", 1000, 601, 8, Fill::kNoise},
+      // Each row alone is more than a band.
+      {"rows longer than a band", 300001, 3, 4, Fill::kRamps},
   };
   int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Rows rows = make_rows(c.width, c.height, c.padding, c.fill);
-    // A name of its own: libvips keeps what it opened by file name.
-    const std::string path = dir.file("out" + std::to_string(++n) + ".png");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    auto written = encoder.encode_to_fd(fd, rows.bytes.data(), c.width, c.height, rows.stride);
-    ::close(fd);
-    ASSERT_TRUE(written) << written.error();
+  for (PngEncoder* encoder : {&whole, &banded}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (encoder == &whole ? ", whole" : ", in bands"));
+      const Rows rows = make_rows(c.width, c.height, c.padding, c.fill);
+      // A name of its own: libvips keeps what it opened by file name.
+      const std::string path = dir.file("out" + std::to_string(++n) + ".png");
+      auto written = encode_file(*encoder, rows, path);
+      ASSERT_TRUE(written) << written.error();
 
-    const test::Pixels decoded = test::read_pixels(path);
-    ASSERT_EQ(decoded.width, c.width);
-    ASSERT_EQ(decoded.height, c.height);
-    ASSERT_EQ(decoded.bands, 4);
-    int differing = 0;
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < c.width * 4; ++x)
-        differing += decoded.bytes[static_cast<std::size_t>(y) * c.width * 4 + x] !=
-                     rows.bytes[static_cast<std::size_t>(y) * rows.stride + x];
-    EXPECT_EQ(differing, 0);
+      const test::Pixels decoded = test::read_pixels(path);
+      ASSERT_EQ(decoded.width, c.width);
+      ASSERT_EQ(decoded.height, c.height);
+      ASSERT_EQ(decoded.bands, 4);
+      int differing = 0;
+      for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width * 4; ++x)
+          differing += decoded.bytes[static_cast<std::size_t>(y) * c.width * 4 + x] !=
+                       rows.bytes[static_cast<std::size_t>(y) * rows.stride + x];
+      EXPECT_EQ(differing, 0);
+    }
   }
 }
 
-TEST(PngEncoderTest, FailuresAreReported) {
-  PngEncoder encoder;
-  const Rows rows = make_rows(64, 64, 0, Fill::kNoise);
-  // A full disk: the system's description.
-  const int full = ::open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  auto written = encoder.encode_to_fd(full, rows.bytes.data(), 64, 64, rows.stride);
-  ::close(full);
-  ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), "No space left on device");
+// Lowers the largest file this process may write, as a disk that fills midway would stop it:
+// write() then fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lowered = old_;
+    lowered.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
 
+ private:
+  rlimit old_{};
+  sighandler_t old_handler_;
+};
+
+TEST(PngEncoderTest, FailuresAreReported) {
+  test::TempDir dir;
+  PngEncoder whole;
+  PngEncoder banded(kTestOneShotPixels);
+  // 2.4 MB of noise: several bands, and as much compressed.
+  const Rows rows = make_rows(1000, 601, 0, Fill::kNoise);
+  for (PngEncoder* encoder : {&whole, &banded}) {
+    SCOPED_TRACE(encoder == &whole ? "whole" : "in bands");
+    // A full disk, before the first byte: the system's description.
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    auto written = encoder->encode_to_fd(full, rows.bytes.data(), rows.width, rows.height,
+                                         rows.stride);
+    ::close(full);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), "No space left on device");
+    // A disk that fills after the first megabyte, amid the compressed rows.
+    {
+      FileSizeLimit limit(1 << 20);
+      written = encode_file(*encoder, rows, dir.file("cut.png"));
+    }
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), "File too large");
+  }
+
+  PngEncoder encoder;
   struct Case {
     const char* name;
     int width, height, stride;

@@ -943,5 +943,73 @@ TEST_F(HostileFilesTest, DamagedPageTreesCompressIntoThePagesTheyReach) {
   }
 }
 
+// Pages up to A0 export at 300 dpi in either format, whole and where they belong; the crafted
+// pages past the cap are refused before any bitmap is made, and leave no file.
+TEST_F(HostileFilesTest, LargePagesExportAndOversizedPagesAreRefused) {
+  // A0, with a black 100 pt square whose lower left corner is at (1950, 20) pt.
+  test::make_pdf(dir.file("a0.pdf"), {{2384, 3370, "0 0 0 rg 1950 20 100 100 re f"}});
+  test::make_pdf(dir.file("30000pt.pdf"), {{30000, 30000, ""}});
+  test::make_pdf(dir.file("7600pt.pdf"), {{7600, 7600, ""}});
+  const auto refusal = [](const std::string& size) {
+    return "Failed to render page 1: the page would be " + size +
+           " pixels, more than the 268435456 pixels a page may have; choose a lower resolution";
+  };
+  struct Row {
+    const char* input;
+    const char* format;
+    std::uint32_t dpi;
+    std::string file_name;  // empty when refused
+    std::string error;
+  } rows[] = {
+      {"a0.pdf", "png", 300, "a0_page_001.png", ""},
+      {"a0.pdf", "jpg", 300, "a0_page_001.jpg", ""},
+      {"30000pt.pdf", "png", 72, "", refusal("30000x30000")},
+      {"7600pt.pdf", "jpg", 300, "", refusal("31666x31666")},
+  };
+  // At 300 dpi a point is 4.1666665 pixels (300 / 72 in single precision).
+  constexpr int kWidth = 9933, kHeight = 14041;
+  const double scale = 300.0 / 72.0;
+  const double square = 100 * scale;
+  const double white_mean = 255.0 * (1.0 - square * square / (double{kWidth} * kHeight));
+  int number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.input) + " " + row.format);
+    const fs::path out = dir.path() / ("out" + std::to_string(++number));
+    auto pages =
+        render_pdf_pages(sink, dir.file(row.input), out.string(), row.format, row.dpi, std::nullopt);
+    std::vector<std::string> left;
+    std::error_code no_folder;
+    for (const auto& entry : fs::directory_iterator(out, no_folder))
+      left.push_back(entry.path().filename().string());
+    if (row.file_name.empty()) {
+      ASSERT_FALSE(pages);
+      EXPECT_EQ(pages.error(), row.error);
+      EXPECT_TRUE(left.empty());
+      continue;
+    }
+    ASSERT_TRUE(pages) << pages.error();
+    ASSERT_EQ(pages->size(), 1u);
+    const PageImage& page = pages->front();
+    EXPECT_EQ(page.width, static_cast<std::uint32_t>(kWidth));
+    EXPECT_EQ(page.height, static_cast<std::uint32_t>(kHeight));
+    EXPECT_EQ(page.file_name, row.file_name);
+    EXPECT_EQ(page.file_path, (out / row.file_name).string());
+    EXPECT_EQ(left, std::vector<std::string>{row.file_name});
+    const test::Size header = test::image_size(page.file_path);
+    EXPECT_EQ(header.width, kWidth);
+    EXPECT_EQ(header.height, kHeight);
+    // Decoded to the last row: black only inside the square, white everywhere else.
+    const test::BandStats stats = test::first_band_stats(page.file_path);
+    EXPECT_EQ(stats.min, 0);
+    EXPECT_GE(stats.min_x, static_cast<int>(1950 * scale));
+    EXPECT_LE(stats.min_x, static_cast<int>(2050 * scale));
+    EXPECT_GE(stats.min_y, static_cast<int>((3370 - 120) * scale));
+    EXPECT_LE(stats.min_y, static_cast<int>((3370 - 20) * scale));
+    EXPECT_NEAR(stats.mean, white_mean, 0.05);
+  }
+  for (const auto& entry : fs::directory_iterator(tmp.path()))
+    ADD_FAILURE() << "left in the temporary folder: " << entry.path();
+}
+
 }  // namespace
 }  // namespace folvane
