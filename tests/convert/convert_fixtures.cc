@@ -39,6 +39,19 @@ ScopedTmpdir::~ScopedTmpdir() {
   else ::unsetenv("TMPDIR");
 }
 
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+  ::getrlimit(RLIMIT_FSIZE, &old_);
+  rlimit lowered = old_;
+  lowered.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &lowered);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &old_);
+  ::signal(SIGXFSZ, old_handler_);
+}
+
 Bytes read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});

@@ -2,6 +2,9 @@
 // qpdf, a private temporary folder, and a progress sink that records what it was sent.
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -35,6 +38,20 @@ class ScopedTmpdir {
  private:
   std::string saved_;
   bool had_ = false;
+};
+
+// Lowers the largest file this process may write to `bytes`, as a full disk would stop it;
+// write() then fails with EFBIG (the signal that would kill the process is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  sighandler_t old_handler_;
 };
 
 Bytes read_bytes(const std::string& path);

@@ -2,7 +2,6 @@
 // in its error, leave the file at the output path exactly as it was (bytes and mode), and leave
 // no working file beside it or in the temporary folder.
 #include <fcntl.h>
-#include <signal.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -144,26 +143,7 @@ std::string page_tree_without_pages_pdf() {
                       "<< /Type /Pages /Kids [] /Count 10000000 >>"});
 }
 
-// Lowers the largest file this process may write to `bytes`, as a full disk would stop it;
-// write() then fails with EFBIG (the signal that would kill the process is ignored meanwhile).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lowered = old_;
-    lowered.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
-};
+using test::FileSizeLimit;
 
 struct Snapshot {
   bool exists = false;
