@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "support/file_descriptor.h"
 #include "support/huge_pages.h"
@@ -74,6 +75,19 @@ std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t>
     data = data.subspan(static_cast<std::size_t>(put));
   }
   return {};
+}
+
+std::expected<void, std::string> copy_to_end(int from, int to) {
+  std::vector<std::uint8_t> block(std::size_t{1} << 20);
+  for (;;) {
+    const ssize_t got = ::read(from, block.data(), block.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    if (got == 0) return {};
+    if (auto put = write_all(to, {block.data(), static_cast<std::size_t>(got)}); !put) return put;
+  }
 }
 
 }  // namespace folvane

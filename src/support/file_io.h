@@ -25,4 +25,7 @@ std::uint64_t file_size_or_zero(const std::string& path);
 // Writes all of `data` to `fd`, past short writes and interruptions.
 std::expected<void, std::string> write_all(int fd, std::span<const std::uint8_t> data);
 
+// Copies what `from` holds past its offset to `to` at its offset, to the end.
+std::expected<void, std::string> copy_to_end(int from, int to);
+
 }  // namespace folvane

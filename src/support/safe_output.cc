@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <utility>
-#include <vector>
 
 #include "support/file_descriptor.h"
 #include "support/file_io.h"
@@ -186,17 +184,9 @@ std::expected<void, std::string> SafeOutput::write_in_place() {
   if (size > old.st_size && ::fallocate(target_fd_, 0, 0, size) != 0 && errno != EOPNOTSUPP &&
       errno != ENOSYS)
     return std::unexpected(last_error());
-  std::vector<std::uint8_t> block(std::min<off_t>(size, off_t{1} << 20));
-  for (off_t at = 0; at < size;) {
-    const ssize_t got = ::pread(fd_, block.data(), block.size(), at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(last_error());
-    if (got == 0) return std::unexpected(std::strerror(EIO));  // the gathered bytes shrank
-    if (::lseek(target_fd_, at, SEEK_SET) < 0) return std::unexpected(last_error());
-    if (auto put = write_all(target_fd_, {block.data(), static_cast<std::size_t>(got)}); !put)
-      return put;
-    at += got;
-  }
+  if (::lseek(fd_, 0, SEEK_SET) < 0 || ::lseek(target_fd_, 0, SEEK_SET) < 0)
+    return std::unexpected(last_error());
+  if (auto copied = copy_to_end(fd_, target_fd_); !copied) return copied;
   if (::ftruncate(target_fd_, size) != 0) return std::unexpected(last_error());
   if (::fsync(target_fd_) != 0 && errno != EINVAL) return std::unexpected(last_error());
   if (::close(std::exchange(target_fd_, -1)) != 0) return std::unexpected(last_error());
@@ -226,17 +216,7 @@ std::expected<void, std::string> copy_file_safely(const std::string& source,
   if (!input) return std::unexpected(input.error());
   auto output = SafeOutput::create(target);
   if (!output) return std::unexpected(output.error());
-  std::uint8_t block[1 << 16];
-  for (;;) {
-    const ssize_t got = ::read(input->get(), block, sizeof block);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    if (got == 0) break;
-    if (auto written = output->write({block, static_cast<std::size_t>(got)}); !written)
-      return written;
-  }
+  if (auto copied = copy_to_end(input->get(), output->fd()); !copied) return copied;
   return output->commit();
 }
 

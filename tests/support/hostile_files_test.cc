@@ -145,15 +145,20 @@ std::string page_tree_without_pages_pdf() {
 
 using test::FileSizeLimit;
 
-struct Snapshot {
+struct FileIdentity {
   bool exists = false;
   std::string bytes;
   mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  ino_t inode = 0;
+  nlink_t links = 0;
 };
-Snapshot snapshot(const fs::path& path) {
+FileIdentity identity(const fs::path& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return {};
-  return {true, S_ISREG(st.st_mode) ? read_text(path) : std::string(), st.st_mode};
+  return {true, S_ISREG(st.st_mode) ? read_text(path) : std::string(), st.st_mode, st.st_uid,
+          st.st_gid, st.st_ino, st.st_nlink};
 }
 
 struct Case {
@@ -302,7 +307,7 @@ TEST_F(HostileFilesTest, FailuresLeaveTheOutputAsItWasAndNoWorkingFile) {
     fs::create_directory(work);
     c.prepare(work);
     const fs::path output = work / c.output_name;
-    const Snapshot before = snapshot(output);
+    const FileIdentity before = identity(output);
     std::vector<fs::path> present;
     for (const auto& entry : fs::recursive_directory_iterator(work)) present.push_back(entry.path());
 
@@ -314,7 +319,7 @@ TEST_F(HostileFilesTest, FailuresLeaveTheOutputAsItWasAndNoWorkingFile) {
 
     EXPECT_TRUE(error.starts_with(c.error_start)) << error;
     EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
-    const Snapshot after = snapshot(output);
+    const FileIdentity after = identity(output);
     EXPECT_EQ(after.exists, before.exists);
     EXPECT_EQ(after.bytes, before.bytes);
     EXPECT_EQ(after.mode, before.mode);
@@ -368,22 +373,6 @@ constexpr uid_t kRunner = 65534;
 constexpr gid_t kRunnerGroup = 65534;
 constexpr gid_t kSharedGroup = 65532;
 constexpr uid_t kOtherOwner = 65533;
-
-struct FileIdentity {
-  bool exists = false;
-  std::string bytes;
-  mode_t mode = 0;
-  uid_t uid = 0;
-  gid_t gid = 0;
-  ino_t inode = 0;
-  nlink_t links = 0;
-};
-FileIdentity identity(const fs::path& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return {};
-  return {true, S_ISREG(st.st_mode) ? read_text(path) : std::string(), st.st_mode, st.st_uid,
-          st.st_gid, st.st_ino, st.st_nlink};
-}
 
 // The pages of the PDF at `path` read strictly, or -1 when it does not read without a warning.
 int strict_page_count(const fs::path& path) {
